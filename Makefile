@@ -1,0 +1,31 @@
+# The front door. `make` builds, `make test` builds and runs every test (and
+# the sanitizer build), `make play` starts the game on the desktop.
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+CTEST       = ctest --output-on-failure -j2 --timeout 600
+
+.PHONY: all deps configure test test-asan play bench soak fuzz clean
+
+all: configure
+	cmake --build $(BUILD)
+
+deps:
+	@tools/install-deps.sh
+
+configure:
+	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+
+test: deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD)
+	$(CTEST) --test-dir $(BUILD)
+	$(MAKE) test-asan
+
+test-asan:
+	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DKESTREL_SANITIZE=ON
+	cmake --build $(ASAN_BUILD)
+	$(CTEST) --test-dir $(ASAN_BUILD)
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,0 +1,38 @@
+// The game's one record: the deck, the table, the ranks, the counters and
+// flags of the current deal, and the state of the game flow.
+#pragma once
+
+#include <cstdint>
+
+typedef int32_t CardId;  // 1..52; 0 is no card
+
+enum GameState : int32_t { Deal = 0, Play = 1, Title = 2, Menu = 3, Cleared = 4 };
+
+constexpr int DECK_CARDS = 52;
+constexpr int COLUMNS = 7;
+constexpr int ROWS = 5;
+constexpr int TABLE_CARDS = COLUMNS * ROWS;
+constexpr int FIRST_WASTE_POSITION = 36;
+constexpr int DEAL_SEEDS = 65000;
+
+struct GameRecord {
+    CardId Deck[DECK_CARDS + 1];               // positions 1..52; 0 is never read
+    CardId Tableau[COLUMNS + 1][ROWS + 1];     // [column 1..7][row 1..5]; row 5 nearest the player
+    int32_t RankTable[DECK_CARDS + 1];         // [CardId 1..52]
+    int32_t cardsDealt;
+    int32_t wasteRank;
+    int32_t wasteOffset;
+    uint32_t score;
+    int32_t stockLeft;
+    uint32_t superBonus;
+    int32_t carryScore;
+    int32_t replayDeal;
+    int32_t dealSeed;
+    GameState gameState;
+};
+
+extern GameRecord gameRecord;
+
+int32_t CardRank(CardId id);
+void ChooseDealSeed();
+void ShuffleAndDeal();

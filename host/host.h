@@ -1,0 +1,70 @@
+// The host interface: the few things a real device supplies to the platform
+// layer (platform/). One backend is linked into each executable: the headless
+// virtual device (host/virtual) or the desktop (host/sdl). Backends see only
+// plain types here, never the platform's.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+namespace host {
+
+constexpr int kScreenWidth = 240;
+constexpr int kScreenHeight = 320;
+constexpr int kFramePitchPixels = 256;         // rows are 512 bytes apart
+constexpr std::size_t kFrameBytes = 164320;    // 320 rows and 240 pixels of row 320
+
+// ---- Clock ----
+uint32_t TickMs();  // milliseconds, wrapping at 2^32
+
+// ---- Input ----
+enum class EventKind { StylusDown, StylusUp, StylusMove, KeyDown, KeyUp, FocusLost, FocusGained, Close };
+struct Event {
+    EventKind kind;
+    uint16_t x;     // stylus events: screen pixels
+    uint16_t y;
+    uint32_t key;   // key events: the code, as the key list names it
+};
+// Takes the next input event; false when there is none. Called by the
+// platform only when its own message queue is empty, so a false answer means
+// the game is about to run a step.
+bool PollEvent(Event* event);
+void DefaultKeyCodes(uint16_t codes[8]);  // Up Down Left Right A B C Start
+
+// ---- Window and display ----
+bool CreateMainWindow(const char* title);  // the game's one full-screen window
+bool WindowHasFocus();                      // focus the window gets when shown
+bool DisplayOpen();
+void DisplayClose();
+struct DisplayFormat {
+    int bitsPerPixel;
+    bool directRgb565;
+};
+DisplayFormat GetDisplayFormat();
+bool InputOpen();
+void InputClose();
+void DisplaySuspend();
+void DisplayResume();
+uint16_t* FrameBegin();  // kFrameBytes of pixels, or null while suspended or not open
+void FrameEnd();         // show what was copied
+
+// ---- Files under the device root ----
+// Device paths are 8-bit (UTF-8) absolute paths with backslashes, such as
+// "\kestrel\images\add.bmp". A path that cannot be opened, or that would
+// leave the device root, gives -1 / null.
+int FileOpen(const char* devicePath);
+bool FileSize(int file, uint64_t* size);
+bool FileSeek(int file, uint64_t offset);
+long FileRead(int file, void* buffer, std::size_t count);  // -1 on error
+void FileClose(int file);
+std::FILE* StreamOpen(const char* devicePath, const char* mode);
+
+// ---- Sound ----
+void PlaySoundAsync(const char* devicePath);
+
+// ---- Another running instance of the game ----
+bool OtherInstanceRunning();
+void RaiseOtherInstance();
+
+}  // namespace host

@@ -1,0 +1,170 @@
+#include "host/virtual/virtual_device.h"
+
+#include <cstring>
+#include <deque>
+
+#include "host/common/device_fs.h"
+
+#ifndef KESTREL_DEVICE_ROOT
+#define KESTREL_DEVICE_ROOT "device"
+#endif
+
+namespace {
+
+struct Device {
+    uint32_t tick = 0;
+    uint32_t tickStep = 1;
+    uint64_t tickReads = 0;
+    host::DisplayFormat format{16, true};
+    bool displayRefused = false;
+    bool inputRefused = false;
+    bool windowRefused = false;
+    bool focusOnShow = true;
+    bool windowCreated = false;
+    bool displayOpen = false;
+    bool suspended = false;
+    bool inputOpen = false;
+    uint16_t frame[host::kFrameBytes / 2] = {};
+    uint64_t presents = 0;
+    uint64_t framesShown = 0;
+    std::deque<host::Event> events;
+    std::function<void()> idleHook;
+    uint64_t steps = 0;
+    uint16_t keyCodes[8] = {0x26, 0x28, 0x25, 0x27, 0xC3, 0xC4, 0xC5, 0x86};
+    std::string root = KESTREL_DEVICE_ROOT;
+    std::vector<vdev::FileOpen> fileOpens;
+    std::vector<std::string> sounds;
+    bool otherInstance = false;
+    int raiseRequests = 0;
+};
+
+Device& Dev() {
+    static Device* device = new Device();  // lives until process end; never destroyed early
+    return *device;
+}
+
+}  // namespace
+
+namespace vdev {
+
+void Reset() { Dev() = Device(); }
+
+void SetTick(uint32_t ms) { Dev().tick = ms; }
+void AdvanceTick(uint32_t ms) { Dev().tick += ms; }
+void SetTickStepPerRead(uint32_t ms) { Dev().tickStep = ms; }
+uint32_t PeekTick() { return Dev().tick; }
+uint64_t TickReads() { return Dev().tickReads; }
+
+void SetDisplayFormat(int bitsPerPixel, bool directRgb565) { Dev().format = {bitsPerPixel, directRgb565}; }
+void SetDisplayRefused(bool refused) { Dev().displayRefused = refused; }
+void SetInputRefused(bool refused) { Dev().inputRefused = refused; }
+void SetWindowRefused(bool refused) { Dev().windowRefused = refused; }
+void SetFocusOnShow(bool focused) { Dev().focusOnShow = focused; }
+bool DisplayIsOpen() { return Dev().displayOpen; }
+bool DisplaySuspended() { return Dev().suspended; }
+bool InputIsOpen() { return Dev().inputOpen; }
+bool WindowCreated() { return Dev().windowCreated; }
+const uint16_t* Screen() { return Dev().frame; }
+uint16_t ScreenPixel(int x, int y) { return Dev().frame[x + host::kFramePitchPixels * y]; }
+uint64_t Presents() { return Dev().presents; }
+uint64_t FramesShown() { return Dev().framesShown; }
+
+void Queue(const host::Event& event) { Dev().events.push_back(event); }
+void QueueStylus(host::EventKind kind, uint16_t x, uint16_t y) { Queue({kind, x, y, 0}); }
+void QueueKey(bool down, uint32_t code) {
+    Queue({down ? host::EventKind::KeyDown : host::EventKind::KeyUp, 0, 0, code});
+}
+void QueueFocus(bool gained) {
+    Queue({gained ? host::EventKind::FocusGained : host::EventKind::FocusLost, 0, 0, 0});
+}
+void QueueClose() { Queue({host::EventKind::Close, 0, 0, 0}); }
+std::size_t QueuedEvents() { return Dev().events.size(); }
+void SetIdleHook(std::function<void()> hook) { Dev().idleHook = std::move(hook); }
+uint64_t Steps() { return Dev().steps; }
+void SetKeyCodes(const uint16_t codes[8]) { std::memcpy(Dev().keyCodes, codes, sizeof Dev().keyCodes); }
+uint16_t KeyCode(int index) { return Dev().keyCodes[index]; }
+
+void SetRoot(const std::string& folder) { Dev().root = folder; }
+const std::string& Root() { return Dev().root; }
+const std::vector<FileOpen>& FileOpens() { return Dev().fileOpens; }
+const std::vector<std::string>& Sounds() { return Dev().sounds; }
+
+void SetOtherInstanceRunning(bool running) { Dev().otherInstance = running; }
+int RaiseRequests() { return Dev().raiseRequests; }
+
+}  // namespace vdev
+
+// ---- The host interface, as this device provides it ----
+
+namespace host {
+
+uint32_t TickMs() {
+    Device& d = Dev();
+    const uint32_t now = d.tick;
+    d.tick += d.tickStep;
+    ++d.tickReads;
+    return now;
+}
+
+bool PollEvent(Event* event) {
+    Device& d = Dev();
+    if (d.events.empty() && d.idleHook) d.idleHook();
+    if (d.events.empty()) {
+        ++d.steps;
+        return false;
+    }
+    *event = d.events.front();
+    d.events.pop_front();
+    return true;
+}
+
+void DefaultKeyCodes(uint16_t codes[8]) { std::memcpy(codes, Dev().keyCodes, sizeof Dev().keyCodes); }
+
+bool CreateMainWindow(const char*) {
+    Dev().windowCreated = !Dev().windowRefused;
+    return Dev().windowCreated;
+}
+bool WindowHasFocus() { return Dev().focusOnShow; }
+
+bool DisplayOpen() {
+    Dev().displayOpen = !Dev().displayRefused;
+    return Dev().displayOpen;
+}
+void DisplayClose() { Dev().displayOpen = false; }
+DisplayFormat GetDisplayFormat() { return Dev().format; }
+bool InputOpen() {
+    Dev().inputOpen = !Dev().inputRefused;
+    return Dev().inputOpen;
+}
+void InputClose() { Dev().inputOpen = false; }
+void DisplaySuspend() { Dev().suspended = true; }
+void DisplayResume() { Dev().suspended = false; }
+
+uint16_t* FrameBegin() {
+    Device& d = Dev();
+    ++d.presents;
+    return d.displayOpen && !d.suspended ? d.frame : nullptr;
+}
+void FrameEnd() { ++Dev().framesShown; }
+
+int FileOpen(const char* devicePath) {
+    const int fd = devicefs::OpenFile(Dev().root, devicePath);
+    Dev().fileOpens.push_back({devicePath ? devicePath : "", false, fd >= 0});
+    return fd;
+}
+bool FileSize(int file, uint64_t* size) { return devicefs::FileSize(file, size); }
+bool FileSeek(int file, uint64_t offset) { return devicefs::FileSeek(file, offset); }
+long FileRead(int file, void* buffer, std::size_t count) { return devicefs::FileRead(file, buffer, count); }
+void FileClose(int file) { devicefs::FileClose(file); }
+std::FILE* StreamOpen(const char* devicePath, const char* mode) {
+    std::FILE* stream = devicefs::OpenStream(Dev().root, devicePath, mode);
+    Dev().fileOpens.push_back({devicePath ? devicePath : "", true, stream != nullptr});
+    return stream;
+}
+
+void PlaySoundAsync(const char* devicePath) { Dev().sounds.push_back(devicePath); }
+
+bool OtherInstanceRunning() { return Dev().otherInstance; }
+void RaiseOtherInstance() { ++Dev().raiseRequests; }
+
+}  // namespace host
