@@ -103,7 +103,7 @@ LPARAM PositionWord(const host::Event& event) {
 }
 
 MSG MessageFor(const host::Event& event, HWND window) {
-    MSG message{window, 0, 0, 0, host::TickMs(), {event.x, event.y}};
+    MSG message{window, 0, 0, 0, 0, {event.x, event.y}};
     switch (event.kind) {
         case host::EventKind::StylusDown: message.message = WM_LBUTTONDOWN; message.lParam = PositionWord(event); break;
         case host::EventKind::StylusUp: message.message = WM_LBUTTONUP; message.lParam = PositionWord(event); break;
@@ -207,7 +207,7 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM, LPARAM) {
 }
 
 void PostQuitMessage(int exitCode) {
-    messageQueue.push_back(MSG{nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0, host::TickMs(), {0, 0}});
+    messageQueue.push_back(MSG{nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0, 0, {0, 0}});
 }
 
 HDC BeginPaint(HWND, PAINTSTRUCT* paint) {

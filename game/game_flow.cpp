@@ -1,0 +1,155 @@
+#include "game/game_flow.h"
+
+#include "assets/catalogue.h"
+#include "game/board.h"
+#include "game/game_record.h"
+#include "game/plays.h"
+#include "gfx/font_table.h"
+#include "gfx/surface.h"
+#include "platform/system.h"
+#include "platform/window_proc.h"
+
+int32_t tapLatch = 0;
+int32_t bannerShown = 0;
+int32_t titleShown = 0;
+
+const char* const VERSION_BANNER = "v1.0 KESTREL C++17 EDITION";
+
+namespace {
+
+bool Held(KeySlot slot) { return surface.keyStates[slot] == 1; }
+bool Touching() { return stylusDown == 1; }
+
+// Touch zones; bounds inclusive.
+bool InStockZone() { return stylusX <= 33 && stylusY >= 269; }
+bool InBannerZone() { return stylusX >= 81 && stylusX <= 159 && stylusY <= 19; }
+bool InMenuButton() { return stylusX <= 49 && stylusY <= 19; }
+bool InTableBand() { return stylusY >= 21 && stylusY <= 267; }
+bool InQuitZone() { return stylusX >= 181 && stylusY <= 19; }
+bool InMenuItem(int top, int bottom) { return stylusX <= 63 && stylusY >= top && stylusY <= bottom; }
+
+void DrawStockCross() {
+    surface.DrawLine(6, 312, 30, 275, RED);
+    surface.DrawLine(6, 275, 30, 312, RED);
+    surface.Present();
+}
+
+void OpenMenu() {
+    tapLatch = 1;
+    surface.BlitBlended(menuImage, 0, 17, 64, 68);
+    surface.BlitKeyed(barImage, 0, 0, 240, 26);  // the bar lies over the panel's top rows
+    surface.Present();
+    gameRecord.gameState = Menu;
+}
+
+void RunStep() {
+    switch (gameRecord.gameState) {
+        case Deal: StartDeal(); break;
+        case Play: StepPlay(); break;
+        case Title: StepTitle(); break;
+        case Menu: StepMenu(); break;
+        case Cleared: FinishClearedTable(); break;
+    }
+}
+
+}  // namespace
+
+int RunMainLoop() {
+    for (;;) {
+        MSG message;
+        if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) return static_cast<int>(message.wParam);
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+            continue;
+        }
+        RunStep();
+        // QuitGame leaves the quit message queued, so no step runs after it.
+        if (Held(Start) || InQuitZone()) QuitGame();
+    }
+}
+
+void StartDeal() {
+    GameRecord& g = gameRecord;
+    g.wasteOffset = 0;
+    if (g.carryScore == 0) g.score = 0;
+    ChooseDealSeed();
+    g.carryScore = 0;
+    g.superBonus = 0;
+    ShuffleAndDeal();
+    // The only repaint of the pile strip: it wipes the last deal's stock and waste.
+    for (int y = 0; y <= 320; ++y)
+        for (int x = 0; x <= 240; ++x) surface.PlotPixel(x, y, BACKGROUND);
+    g.stockLeft = 16;
+    RedrawBoard();
+    const CardId firstWaste = g.Deck[FIRST_WASTE_POSITION];
+    g.wasteRank = CardRank(firstWaste);
+    g.cardsDealt = FIRST_WASTE_POSITION;
+    surface.BlitOpaque(ImageTable[CardSlot(firstWaste)], WASTE_X + g.wasteOffset, PILE_Y, CARD_WIDTH, CARD_HEIGHT);
+    surface.BlitOpaque(addImage, STOCK_X, PILE_Y, CARD_WIDTH, CARD_HEIGHT);
+    g.wasteOffset += WASTE_STEP;
+    surface.Present();
+    g.gameState = Play;
+}
+
+void StepTitle() {
+    if (titleShown == 0) {
+        titleShown = 1;
+        surface.BlitKeyed(titleImage, 0, 0, 240, 320);
+        surface.Present();
+    }
+    if (Touching()) gameRecord.gameState = Deal;
+}
+
+// Seven tests in order; each sees what the earlier ones changed.
+void StepPlay() {
+    GameRecord& g = gameRecord;
+    if (g.cardsDealt == 52) DrawStockCross();
+    if (g.cardsDealt < 52 && tapLatch == 0 && (Held(A) || (Touching() && InStockZone()))) {
+        tapLatch = 1;
+        DrawFromStock();
+    }
+    if (!Held(A) && !Touching()) tapLatch = 0;
+    if (Touching() && InBannerZone() && bannerShown == 0) {
+        bannerShown = 1;
+        surface.DrawText(&FontTable, 1, 190, WHITE, "%s", VERSION_BANNER);
+        surface.Present();
+    }
+    if (!Touching() && bannerShown == 1) {
+        bannerShown = 0;
+        surface.DrawText(&FontTable, 1, 190, BACKGROUND, "%s", VERSION_BANNER);  // erases it
+        surface.Present();
+    }
+    if (tapLatch == 0 && (Held(C) || (InMenuButton() && Touching()))) OpenMenu();
+    if (Touching() && tapLatch == 0 && InTableBand()) {
+        tapLatch = 1;
+        PlayColumn(stylusX);
+    }
+}
+
+// The menu acts on the last stylus position; only a new deal needs the
+// stylus down. Resume presents nothing: the panel shows until the next frame.
+void StepMenu() {
+    GameRecord& g = gameRecord;
+    if (InMenuItem(69, 88)) {
+        RedrawBoard();
+        g.gameState = Play;
+    }
+    if (Touching() && InMenuItem(18, 44)) {
+        surface.BlitKeyed(shuffleImage, 60, 195, 120, 16);
+        g.carryScore = 0;
+        g.replayDeal = 0;
+        g.gameState = Deal;
+    }
+    if (InMenuItem(46, 67)) {
+        g.carryScore = 0;
+        g.replayDeal = 1;
+        g.gameState = Deal;
+    }
+}
+
+void QuitGame() {
+    ReleaseAllImages();
+    SendMessageW(surface.window, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(surface.window));
+    SendMessageW(surface.window, WM_CLOSE, 0, 0);
+}
