@@ -29,6 +29,7 @@ struct Device {
     uint64_t framesShown = 0;
     std::deque<host::Event> events;
     std::function<void()> idleHook;
+    std::function<void()> frameHook;
     uint64_t steps = 0;
     uint16_t keyCodes[8] = {0x26, 0x28, 0x25, 0x27, 0xC3, 0xC4, 0xC5, 0x86};
     std::string root = KESTREL_DEVICE_ROOT;
@@ -68,6 +69,7 @@ const uint16_t* Screen() { return Dev().frame; }
 uint16_t ScreenPixel(int x, int y) { return Dev().frame[x + host::kFramePitchPixels * y]; }
 uint64_t Presents() { return Dev().presents; }
 uint64_t FramesShown() { return Dev().framesShown; }
+void SetFrameHook(std::function<void()> hook) { Dev().frameHook = std::move(hook); }
 
 void Queue(const host::Event& event) { Dev().events.push_back(event); }
 void QueueStylus(host::EventKind kind, uint16_t x, uint16_t y) { Queue({kind, x, y, 0}); }
@@ -145,7 +147,10 @@ uint16_t* FrameBegin() {
     ++d.presents;
     return d.displayOpen && !d.suspended ? d.frame : nullptr;
 }
-void FrameEnd() { ++Dev().framesShown; }
+void FrameEnd() {
+    ++Dev().framesShown;
+    if (Dev().frameHook) Dev().frameHook();
+}
 
 int FileOpen(const char* devicePath) {
     const int fd = devicefs::OpenFile(Dev().root, devicePath);

@@ -39,6 +39,8 @@ const uint16_t* Screen();  // the frame as shown: 82160 pixels, rows 256 apart
 uint16_t ScreenPixel(int x, int y);
 uint64_t Presents();       // frames the game began (GXBeginDraw calls)
 uint64_t FramesShown();    // frames that reached the screen
+// Called each time a frame reaches the screen, so a test can look at every one.
+void SetFrameHook(std::function<void()> hook);
 
 // ---- Input ----
 void Queue(const host::Event& event);
