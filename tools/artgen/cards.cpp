@@ -16,7 +16,6 @@ constexpr int CARD_H = 48;
 
 constexpr Colour BORDER = Rgb(46, 52, 68);
 constexpr Colour FACE = Rgb(252, 250, 244);
-constexpr Colour FACE_SHADE = Rgb(236, 232, 222);
 constexpr Colour GOLD = Rgb(232, 180, 60);
 constexpr Colour GOLD_DARK = Rgb(168, 116, 28);
 
@@ -33,14 +32,18 @@ void MirrorTopHalf(Canvas& card) {
         for (int x = 0; x < CARD_W; ++x) card.Set(x, y, card.At(CARD_W - 1 - x, CARD_H - 1 - y));
 }
 
-// A court card's crown over its large suit mark: K has five points, Q three,
-// J a plain band.
-void DrawCrown(Canvas& card, int rank, int cx, int top) {
-    static const Pattern king = {"#.#.#.#.#", "#.#.#.#.#", "#########", "#########", "ooooooooo"};
-    static const Pattern queen = {"....#....", "#...#...#", "##.###.##", "#########", "ooooooooo"};
-    static const Pattern jack = {".........", ".........", ".#######.", "#########", "ooooooooo"};
+// A court card's crown, 13 x 8, over its suit mark: tall points for the
+// king, a high middle jewel for the queen, a low circlet for the jack. 'r'
+// marks jewels in the suit colour.
+void DrawCrown(Canvas& card, int rank, int x, int y, Colour jewel) {
+    static const Pattern king = {"......#......", ".....#r#.....", "#....###....#", "##..#####..##",
+                                 "###.#####.###", "#############", "#r###r#r###r#", "ooooooooooooo"};
+    static const Pattern queen = {"......#......", ".....#r#.....", ".#...###...#.", "###.#####.###",
+                                  "#############", "#############", "##r##r#r##r##", "ooooooooooooo"};
+    static const Pattern jack = {".............", ".............", "..#...#...#..", ".###.###.###.",
+                                 "#############", "#############", "#r###r#r###r#", "ooooooooooooo"};
     const Pattern& crown = rank == 13 ? king : rank == 12 ? queen : jack;
-    card.Stamp(crown, cx - 4, top, {{'#', GOLD}, {'o', GOLD_DARK}});
+    card.Stamp(crown, x, y, {{'#', GOLD}, {'o', GOLD_DARK}, {'r', jewel}});
 }
 
 }  // namespace
@@ -99,14 +102,17 @@ Canvas DrawCardFace(int card) {
     // A large suit mark fills the rest of the visible half; court cards wear
     // a crown over a smaller one on a shaded panel.
     if (rank > 10) {
-        face.FillRoundRect(15, 3, 28, 21, 2.0f, FACE_SHADE);
-        DrawCrown(face, rank, 21, 5);
-        DrawSuit(face, suit, 22.0f, 16.0f, 9.0f, ink);
+        DrawCrown(face, rank, 15, 3, ink);
+        DrawSuit(face, suit, 21.5f, 16.5f, 9.0f, ink);
     } else {
         DrawSuit(face, suit, 21.5f, 12.0f, 13.0f, ink);
     }
 
+    // The lower half shows the index turned round, and the large mark only as
+    // a pale wash: the next card down lets a little of it through.
     MirrorTopHalf(face);
+    face.FillRect(1, 24, 18, 46, FACE);
+    DrawSuit(face, suit, 10.5f, 35.0f, 13.0f, Lerp(FACE, ink, 0.3f));
     return face;
 }
 

@@ -181,6 +181,7 @@ bool WritePreviews(const std::string& folder) {
         sheet.Blit(art.star, 200, 258, Blit::Keyed, Loader::FileApi);
         sheet.Blit(art.shuffle, 160, 300, Blit::Keyed, Loader::Stdio);
         ok &= sheet.Save(folder + "/sheet.png", 3);
+        ok &= sheet.Save(folder + "/cards-zoom.png", 5, 156, 56, 174, 152);
     }
     {
         Screen bar(240, 30, TABLE_SHOWN);

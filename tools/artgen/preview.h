@@ -7,7 +7,7 @@
 
 namespace art {
 
-// Writes sheet.png, bar.png, title.png, board.png, menu.png and
+// Writes sheet.png, cards-zoom.png, bar.png, title.png, board.png, menu.png and
 // menu-zoom.png into folder; false if any cannot be written.
 bool WritePreviews(const std::string& folder);
 

@@ -97,22 +97,16 @@ Canvas DrawMenuPanel() {
     menu.FillRoundRect(-4, -4, 62, 66, 3.0f, VerticalGradient(Rgb(34, 48, 74), Rgb(18, 26, 44), 0, 67));
 
     struct Item {
-        const char* line1;
-        const char* line2;
+        const char* label;
         int top, bottom;
-    } items[] = {{"NEW", "DEAL", 9, 25}, {"REPLAY", "", 30, 47}, {"RESUME", "", 52, 64}};
+    } items[] = {{"NEW DEAL", 10, 25}, {"REPLAY", 30, 47}, {"RESUME", 52, 64}};
     const Colour tops[] = {Rgb(64, 150, 110), Rgb(70, 120, 180), Rgb(180, 132, 50)};
     const Colour bottoms[] = {Rgb(24, 88, 60), Rgb(28, 64, 116), Rgb(110, 72, 16)};
     for (int i = 0; i < 3; ++i) {
         const Item& item = items[i];
         DrawButton(menu, 3, item.top, 59, item.bottom, tops[i], bottoms[i], Shade(tops[i], 1.45f));
         const int mid = (item.top + item.bottom + 1) / 2;
-        if (item.line2[0] != '\0') {
-            DrawCentredLabel(menu, item.line1, 31, mid - 8, WHITE, Shade(bottoms[i], 0.6f), true);
-            DrawCentredLabel(menu, item.line2, 31, mid + 1, WHITE, Shade(bottoms[i], 0.6f), true);
-        } else {
-            DrawCentredLabel(menu, item.line1, 31, mid - 4, WHITE, Shade(bottoms[i], 0.6f), true);
-        }
+        DrawCentredLabel(menu, item.label, 31, mid - 4, WHITE, Shade(bottoms[i], 0.5f), false);
     }
     // Rules in the gaps between the zones.
     menu.FillRect(6, 27, 56, 27, Rgb(70, 90, 120));
@@ -217,14 +211,27 @@ Canvas DrawTitle() {
                 title.Set(x, y, c);
             }
         }
-    DrawCentredLabel(title, "P A T I E N C E", 120, top + LABEL_HEIGHT * scale + 12, Rgb(200, 230, 240),
-                     Rgb(2, 30, 50), false);
+    const int subtitle = top + LABEL_HEIGHT * scale + 12;
+    DrawCentredLabel(title, "P A T I E N C E", 120, subtitle, Rgb(200, 230, 240), Rgb(2, 30, 50), false);
+    const Suit suits[] = {Suit::Spades, Suit::Hearts, Suit::Clubs, Suit::Diamonds};
+    for (int i = 0; i < 4; ++i) {
+        const Colour c = i % 2 == 0 ? Rgb(220, 236, 244) : Rgb(240, 70, 80);
+        const float x = i < 2 ? 58.0f + i * 10 : 172.0f + (i - 2) * 10;
+        DrawSuit(title, suits[i], x, subtitle + 3.5f, 8.0f, c);
+    }
 
     // A run of cards, each one up or down from the last, fanned in an arc.
-    const int run[] = {7, 8, 9, 22, 11};
+    const int run[] = {7, 21, 35, 49, 11};  // 7, 8, 9, 10, J in turn of suits
     for (int i = 0; i < 5; ++i) {
-        const Canvas card = DrawCardFace(run[i] + (i % 2) * 13);
+        const Canvas card = DrawCardFace(run[i]);
         const int x0 = 28 + i * 30, y0 = 128 + std::abs(i - 2) * 8;
+        // A soft shadow down and to the right.
+        for (int y = 0; y < 96; ++y)
+            for (int x = 0; x < 64; ++x)
+                if (x >= 2 && y >= 2 && x < 62 && y < 94) {
+                    const int sx = x0 + x + 4, sy = y0 + y + 4;
+                    title.Set(sx, sy, Shade(title.At(sx, sy), 0.45f));
+                }
         for (int y = 0; y < 96; ++y)
             for (int x = 0; x < 64; ++x) {
                 const Colour c = card.At(x / 2, y / 2);
