@@ -177,11 +177,28 @@ Canvas DrawTitle() {
         return c;
     });
 
+    // A kestrel gliding over the name: pointed wings with dark tips, a long
+    // tail with a dark band. Drawn on a 60 x 27 grid, scaled up.
+    {
+        const std::vector<Point> bird = {{30, 1.5f}, {32.5f, 3}, {34, 7},   {44, 5},    {53, 4},     {60, 7},
+                                         {53, 10},   {45, 13},   {37, 15},  {33, 17},   {34.5f, 25}, {30, 26.5f},
+                                         {25.5f, 25}, {27, 17},  {23, 15},  {15, 13},   {7, 10},     {0, 7},
+                                         {7, 4},     {16, 5},    {26, 7},   {27.5f, 3}};
+        constexpr float birdScale = 1.3f, birdX = 81, birdY = 4;
+        std::vector<Point> placed;
+        for (const Point& p : bird) placed.push_back({birdX + p.x * birdScale, birdY + p.y * birdScale});
+        title.FillPolygon(placed, [=](int x, int y) {
+            const float u = (x + 0.5f - birdX) / birdScale, v = (y + 0.5f - birdY) / birdScale;
+            if (std::fabs(u - 30) > 23 || (v > 22 && v < 24.5f)) return Rgb(84, 44, 18);
+            return Lerp(Rgb(240, 178, 92), Rgb(178, 96, 38), v / 27.0f);
+        });
+    }
+
     // Name in large gold block letters, outlined.
     const std::string name = "KESTREL";
     constexpr int scale = 5;
     const int nameWidth = LabelWidth(name) * scale;
-    const int left = (240 - nameWidth) / 2, top = 40;
+    const int left = (240 - nameWidth) / 2, top = 46;
     Canvas letters(240, 320);
     int pen = left;
     for (char ch : name) {
@@ -224,13 +241,13 @@ Canvas DrawTitle() {
     const int run[] = {7, 21, 35, 49, 11};  // 7, 8, 9, 10, J in turn of suits
     for (int i = 0; i < 5; ++i) {
         const Canvas card = DrawCardFace(run[i]);
-        const int x0 = 28 + i * 30, y0 = 128 + std::abs(i - 2) * 8;
+        const int x0 = 28 + i * 30, y0 = 132 + std::abs(i - 2) * 8;
         // A soft shadow down and to the right.
         for (int y = 0; y < 96; ++y)
             for (int x = 0; x < 64; ++x)
                 if (x >= 2 && y >= 2 && x < 62 && y < 94) {
-                    const int sx = x0 + x + 4, sy = y0 + y + 4;
-                    title.Set(sx, sy, Shade(title.At(sx, sy), 0.45f));
+                    const int sx = x0 + x + 5, sy = y0 + y + 5;
+                    title.Set(sx, sy, Shade(title.At(sx, sy), 0.5f));
                 }
         for (int y = 0; y < 96; ++y)
             for (int x = 0; x < 64; ++x) {
