@@ -118,19 +118,20 @@ Canvas DrawCardFace(int card) {
 
 Canvas DrawCardBack() {
     constexpr Colour paper = Rgb(246, 244, 238);
-    constexpr Colour maroon = Rgb(128, 22, 38);
-    constexpr Colour lattice = Rgb(176, 52, 64);
+    // Deep indigo, so the red cross over an empty stock stands out.
+    constexpr Colour ground = Rgb(30, 34, 96);
+    constexpr Colour lattice = Rgb(70, 84, 160);
 
     Canvas back(CARD_W, CARD_H);
     DrawCardBlank(back, paper);
     back.FillRect(3, 3, CARD_W - 4, CARD_H - 4, [&](int x, int y) {
         const bool line = (x + y) % 6 == 0 || (x - y + 60) % 6 == 0;
-        return line ? lattice : maroon;
+        return line ? lattice : ground;
     });
-    // Gold lozenge in the middle, a maroon one inside it.
+    // Gold lozenge in the middle, an indigo one inside it.
     back.FillPolygon({{16, 14}, {25, 24}, {16, 34}, {7, 24}}, GOLD_DARK);
     back.FillPolygon({{16, 15.5f}, {23.5f, 24}, {16, 32.5f}, {8.5f, 24}}, GOLD);
-    back.FillPolygon({{16, 19}, {20.5f, 24}, {16, 29}, {11.5f, 24}}, maroon);
+    back.FillPolygon({{16, 19}, {20.5f, 24}, {16, 29}, {11.5f, 24}}, ground);
     return back;
 }
 

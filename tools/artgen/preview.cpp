@@ -42,7 +42,8 @@ public:
         for (int r = 0; r < picture.Height(); ++r)
             for (int c = 0; c < picture.Width(); ++c) {
                 const int sx = x + c, sy = y + 1 + r;
-                if (sx < 0 || sy < 0 || sx >= width_ || sy >= height_) continue;
+                // The game's blits leave column 0 and row 0 alone.
+                if (sx < 1 || sy < 1 || sx >= width_ || sy >= height_) continue;
                 const uint16_t p = To565(picture.At(c, r), loader);
                 if (kind == Blit::Keyed && p == 0) continue;
                 Colour& d = pixels_[sy * width_ + sx];
@@ -168,6 +169,10 @@ bool WritePreviews(const std::string& folder) {
             for (int i = 0; i < 13; ++i)
                 sheet.Blit(art.cards[suit * 13 + i], 6 + suit * 36, 4 + 24 * i, Blit::Blended, Loader::Stdio);
         sheet.Blit(art.back, 160, 4, Blit::Opaque, Loader::Stdio);
+        // An empty stock: the game crosses the back out in red.
+        sheet.Blit(art.back, 280, 258, Blit::Opaque, Loader::Stdio);
+        sheet.Line(284, 302, 308, 265, Widen(0xF800));
+        sheet.Line(284, 265, 308, 302, Widen(0xF800));
         for (int i = 0; i < 13; ++i)
             sheet.Blit(art.cards[(i * 14) % 52], 200 + 3 * i, 4, i == 0 ? Blit::Opaque : Blit::Blended,
                        Loader::Stdio);
@@ -179,7 +184,7 @@ bool WritePreviews(const std::string& folder) {
         sheet.Blit(art.star, 160, 258, Blit::Keyed, Loader::FileApi);
         sheet.Text("300", 165, 270, WHITE_TEXT);
         sheet.Blit(art.star, 200, 258, Blit::Keyed, Loader::FileApi);
-        sheet.Blit(art.shuffle, 160, 300, Blit::Keyed, Loader::Stdio);
+        sheet.Blit(art.shuffle, 150, 312, Blit::Keyed, Loader::Stdio);
         ok &= sheet.Save(folder + "/sheet.png", 3);
         ok &= sheet.Save(folder + "/cards-zoom.png", 5, 156, 56, 174, 152);
     }
