@@ -20,7 +20,9 @@ constexpr Colour GOLD_DARK = Rgb(150, 96, 20);
 constexpr Colour STEEL = Rgb(130, 160, 196);
 
 std::function<Colour(int, int)> VerticalGradient(Colour top, Colour bottom, int y0, int y1) {
-    return [=](int, int y) { return Lerp(top, bottom, std::clamp(float(y - y0) / float(std::max(1, y1 - y0)), 0.0f, 1.0f)); };
+    return [=](int, int y) {
+        return Lerp(top, bottom, std::clamp(float(y - y0) / float(std::max(1, y1 - y0)), 0.0f, 1.0f));
+    };
 }
 
 // A raised button: a light rim, a gradient body.
@@ -164,91 +166,74 @@ Canvas DrawDigit(int digit) {
     return picture;
 }
 
-Canvas DrawTitle() {
-    Canvas title(240, 320);
-    // Felt: a soft light in the middle falling off to the edges, covering the
-    // whole screen (the start-up texts lie under it).
-    title.FillRect(0, 0, 239, 319, [](int x, int y) {
+namespace {
+
+// Felt: a soft light in the middle falling off to the edges, with a faint
+// weave.
+void DrawFelt(Canvas& title) {
+    title.FillRect(0, 0, title.Width() - 1, title.Height() - 1, [](int x, int y) {
         const float dx = (x - 120) / 150.0f, dy = (y - 150) / 210.0f;
         const float light = std::clamp(1.0f - (dx * dx + dy * dy), 0.0f, 1.0f);
-        const Colour edge = Rgb(4, 40, 70), middle = Rgb(10, 96, 150);
-        Colour c = Lerp(edge, middle, light);
-        if ((x + y) % 4 == 0 && (x - y + 400) % 4 == 0) c = Shade(c, 1.06f);
-        return c;
+        const Colour c = Lerp(Rgb(4, 40, 70), Rgb(10, 96, 150), light);
+        return (x + y) % 4 == 0 && (x - y + 400) % 4 == 0 ? Shade(c, 1.06f) : c;
     });
+}
 
-    // A kestrel gliding over the name: pointed wings with dark tips, a long
-    // tail with a dark band. Drawn on a 60 x 27 grid, scaled up.
-    {
-        const std::vector<Point> bird = {{30, 1.5f}, {32.5f, 3}, {34, 7},   {44, 5},    {53, 4},     {60, 7},
-                                         {53, 10},   {45, 13},   {37, 15},  {33, 17},   {34.5f, 25}, {30, 26.5f},
-                                         {25.5f, 25}, {27, 17},  {23, 15},  {15, 13},   {7, 10},     {0, 7},
-                                         {7, 4},     {16, 5},    {26, 7},   {27.5f, 3}};
-        constexpr float birdScale = 1.3f, birdX = 81, birdY = 4;
-        std::vector<Point> placed;
-        for (const Point& p : bird) placed.push_back({birdX + p.x * birdScale, birdY + p.y * birdScale});
-        title.FillPolygon(placed, [=](int x, int y) {
-            const float u = (x + 0.5f - birdX) / birdScale, v = (y + 0.5f - birdY) / birdScale;
-            if (std::fabs(u - 30) > 23 || (v > 22 && v < 24.5f)) return Rgb(84, 44, 18);
-            return Lerp(Rgb(240, 178, 92), Rgb(178, 96, 38), v / 27.0f);
-        });
-    }
+// A kestrel gliding: pointed wings with dark tips, a long tail with a dark
+// band. Drawn on a 60 x 27 grid, scaled up, its top-left at (left, top).
+void DrawKestrel(Canvas& title, float left, float top, float scale) {
+    const std::vector<Point> bird = {{30, 1.5f}, {32.5f, 3}, {34, 7},    {44, 5},    {53, 4},     {60, 7},
+                                     {53, 10},   {45, 13},   {37, 15},   {33, 17},   {34.5f, 25}, {30, 26.5f},
+                                     {25.5f, 25}, {27, 17},  {23, 15},   {15, 13},   {7, 10},     {0, 7},
+                                     {7, 4},     {16, 5},    {26, 7},    {27.5f, 3}};
+    std::vector<Point> placed;
+    for (const Point& p : bird) placed.push_back({left + p.x * scale, top + p.y * scale});
+    title.FillPolygon(placed, [=](int x, int y) {
+        const float u = (x + 0.5f - left) / scale, v = (y + 0.5f - top) / scale;
+        if (std::fabs(u - 30) > 23 || (v > 22 && v < 24.5f)) return Rgb(84, 44, 18);
+        return Lerp(Rgb(240, 178, 92), Rgb(178, 96, 38), v / 27.0f);
+    });
+}
 
-    // Name in large gold block letters, outlined.
-    const std::string name = "KESTREL";
-    constexpr int scale = 5;
-    const int nameWidth = LabelWidth(name) * scale;
-    const int left = (240 - nameWidth) / 2, top = 46;
-    Canvas letters(240, 320);
-    int pen = left;
+// The name in label letters blown up into gold blocks: a drop shadow, a dark
+// outline, a gradient face lit along its top and left edges.
+void DrawBlockName(Canvas& title, const std::string& name, int top, int scale) {
+    Canvas letters(title.Width(), title.Height());
+    int pen = (title.Width() - LabelWidth(name) * scale) / 2;
     for (char ch : name) {
         const Pattern& glyph = LabelGlyph(ch);
         for (int row = 0; row < LABEL_HEIGHT; ++row)
             for (int col = 0; col < static_cast<int>(glyph[row].size()); ++col)
                 if (glyph[row][col] == '#')
-                    letters.FillRect(pen + col * scale, top + row * scale, pen + col * scale + scale - 1,
-                                     top + row * scale + scale - 1, WHITE);
+                    letters.FillRect(pen + col * scale, top + row * scale, pen + (col + 1) * scale - 1,
+                                     top + (row + 1) * scale - 1, WHITE);
         pen += (static_cast<int>(glyph[0].size()) + 1) * scale;
     }
-    auto inLetters = [&](int x, int y) { return letters.Painted(x, y); };
-    // Shadow, outline, then the gradient face.
-    for (int y = 0; y < 320; ++y)
-        for (int x = 0; x < 240; ++x)
+    Canvas outline(title.Width(), title.Height());
+    outline.Outline([&](int x, int y) { return letters.Painted(x, y); }, WHITE, true);
+    for (int y = 0; y < title.Height(); ++y)
+        for (int x = 0; x < title.Width(); ++x)
             if (letters.Painted(x - 3, y - 3)) title.Set(x, y, Rgb(2, 22, 40));
-    Canvas outline(240, 320);
-    outline.Outline(inLetters, WHITE, true);
-    for (int y = 0; y < 320; ++y)
-        for (int x = 0; x < 240; ++x) {
+    for (int y = 0; y < title.Height(); ++y)
+        for (int x = 0; x < title.Width(); ++x) {
             if (outline.Painted(x, y)) title.Set(x, y, Rgb(70, 36, 6));
-            if (letters.Painted(x, y)) {
-                const float t = float(y - top) / (LABEL_HEIGHT * scale);
-                Colour c = t < 0.5f ? Lerp(GOLD_LIGHT, GOLD, t * 2) : Lerp(GOLD, Rgb(200, 110, 20), (t - 0.5f) * 2);
-                // A bevel: the top and left edge of every block catch the light.
-                if (!letters.Painted(x, y - 1) || !letters.Painted(x - 1, y)) c = Shade(c, 1.5f);
-                title.Set(x, y, c);
-            }
+            if (!letters.Painted(x, y)) continue;
+            const float t = float(y - top) / (LABEL_HEIGHT * scale);
+            Colour c = t < 0.5f ? Lerp(GOLD_LIGHT, GOLD, t * 2) : Lerp(GOLD, Rgb(200, 110, 20), (t - 0.5f) * 2);
+            if (!letters.Painted(x, y - 1) || !letters.Painted(x - 1, y)) c = Shade(c, 1.5f);
+            title.Set(x, y, c);
         }
-    const int subtitle = top + LABEL_HEIGHT * scale + 12;
-    DrawCentredLabel(title, "P A T I E N C E", 120, subtitle, Rgb(200, 230, 240), Rgb(2, 30, 50), false);
-    const Suit suits[] = {Suit::Spades, Suit::Hearts, Suit::Clubs, Suit::Diamonds};
-    for (int i = 0; i < 4; ++i) {
-        const Colour c = i % 2 == 0 ? Rgb(220, 236, 244) : Rgb(240, 70, 80);
-        const float x = i < 2 ? 58.0f + i * 10 : 172.0f + (i - 2) * 10;
-        DrawSuit(title, suits[i], x, subtitle + 3.5f, 8.0f, c);
-    }
+}
 
-    // A run of cards, each one up or down from the last, fanned in an arc.
+// A run of cards, each one up or down from the last, at twice their size,
+// fanned in an arc with soft shadows.
+void DrawCardFan(Canvas& title, int top) {
     const int run[] = {7, 21, 35, 49, 11};  // 7, 8, 9, 10, J in turn of suits
     for (int i = 0; i < 5; ++i) {
         const Canvas card = DrawCardFace(run[i]);
-        const int x0 = 28 + i * 30, y0 = 132 + std::abs(i - 2) * 8;
-        // A soft shadow down and to the right.
-        for (int y = 0; y < 96; ++y)
-            for (int x = 0; x < 64; ++x)
-                if (x >= 2 && y >= 2 && x < 62 && y < 94) {
-                    const int sx = x0 + x + 5, sy = y0 + y + 5;
-                    title.Set(sx, sy, Shade(title.At(sx, sy), 0.5f));
-                }
+        const int x0 = 28 + i * 30, y0 = top + std::abs(i - 2) * 8;
+        for (int y = 2; y < 94; ++y)
+            for (int x = 2; x < 62; ++x) title.Set(x0 + x + 5, y0 + y + 5, Shade(title.At(x0 + x + 5, y0 + y + 5), 0.5f));
         for (int y = 0; y < 96; ++y)
             for (int x = 0; x < 64; ++x) {
                 const Colour c = card.At(x / 2, y / 2);
@@ -257,8 +242,28 @@ Canvas DrawTitle() {
                 title.Set(x0 + x, y0 + y, c);
             }
     }
+}
 
-    // Call to play.
+}  // namespace
+
+Canvas DrawTitle() {
+    // Covers the whole screen: the start-up texts lie under it.
+    Canvas title(240, 320);
+    DrawFelt(title);
+    DrawKestrel(title, 81, 4, 1.3f);
+    DrawBlockName(title, "KESTREL", 46, 5);
+
+    const int subtitle = 46 + LABEL_HEIGHT * 5 + 12;
+    DrawCentredLabel(title, "P A T I E N C E", 120, subtitle, Rgb(200, 230, 240), Rgb(2, 30, 50), false);
+    const Suit suits[] = {Suit::Spades, Suit::Hearts, Suit::Clubs, Suit::Diamonds};
+    for (int i = 0; i < 4; ++i) {
+        const Colour c = i % 2 == 0 ? Rgb(220, 236, 244) : Rgb(240, 70, 80);
+        const float x = i < 2 ? 58.0f + i * 10 : 172.0f + (i - 2) * 10;
+        DrawSuit(title, suits[i], x, subtitle + 3.5f, 8.0f, c);
+    }
+
+    DrawCardFan(title, 132);
+
     DrawButton(title, 50, 262, 189, 283, GOLD, Rgb(200, 120, 20), GOLD_LIGHT);
     DrawCentredLabel(title, "TAP TO START", 120, 269, Rgb(60, 24, 0), Rgb(250, 220, 130), true);
     DrawLabel(title, "V1.0", 210, 306, Rgb(120, 170, 200), false);
