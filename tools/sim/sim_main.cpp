@@ -70,7 +70,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
                 options->tick0 = static_cast<uint32_t>(ms);
             }
         } else {
-            Usage(hasValue || arg.rfind("--", 0) != 0 ? "unknown argument '" + arg + "'" : arg + " needs a value");
+            const bool takesValue = arg == "--root" || arg == "--script" || arg == "--frames" || arg == "--tick0";
+            Usage(takesValue ? arg + " needs a value" : "unknown argument '" + arg + "'");
         }
     }
     return true;
