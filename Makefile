@@ -5,7 +5,7 @@ ASAN_BUILD ?= build-asan
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 CTEST       = ctest --output-on-failure -j2 --timeout 600
 
-.PHONY: all deps configure test test-asan play bench soak fuzz clean
+.PHONY: all deps configure test test-asan screenshots clean
 
 all: configure
 	cmake --build $(BUILD)
@@ -26,6 +26,10 @@ test-asan:
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DKESTREL_SANITIZE=ON
 	cmake --build $(ASAN_BUILD)
 	$(CTEST) --test-dir $(ASAN_BUILD)
+
+# The README's screenshots, made by the simulator from scripted runs.
+screenshots: all
+	tools/screenshots.sh $(BUILD)/bin/kestrel-sim docs/screenshots
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

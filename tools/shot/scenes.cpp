@@ -4,6 +4,7 @@
 
 #include "gfx/font_table.h"
 #include "gfx/surface.h"
+#include "tools/shot/game_scenes.h"
 
 namespace shot {
 namespace {
@@ -65,6 +66,10 @@ const std::vector<Scene>& Scenes() {
     static const std::vector<Scene> scenes = {
         {"font", "every glyph 33..126 with its code, and sample lines", DrawFontScene},
         {"text", "each ARG as a line of text (kestrel-shot text OUT.png LINE...)", DrawTextScene},
+        {"title", "the title screen", DrawTitleScene},
+        {"deal", "a freshly dealt table (optional SEED, 0..64999)", DrawDealScene},
+        {"midgame", "a table played on until two columns are empty (optional SEED)", DrawMidGameScene},
+        {"menu", "the menu open over a game (optional SEED)", DrawMenuScene},
     };
     return scenes;
 }
