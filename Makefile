@@ -31,5 +31,14 @@ test-asan:
 screenshots: all
 	tools/screenshots.sh $(BUILD)/bin/kestrel-sim docs/screenshots
 
+# The game in a window: checks for a display first (a one-line refusal
+# without one), installs what is missing, builds the game and its art, starts it.
+play:
+	@[ -n "$$DISPLAY$$WAYLAND_DISPLAY" ] || { echo "make play: no display to show the game on (DISPLAY and WAYLAND_DISPLAY are unset); run it in a desktop session" >&2; exit 1; }
+	@tools/install-deps.sh
+	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) --target kestrel
+	$(BUILD)/bin/kestrel
+
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,0 +1,166 @@
+#include "host/sdl/desktop_window.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "host/host.h"
+
+namespace desktop {
+
+namespace {
+
+constexpr int kPreferredScale = 2;
+constexpr int kFallbackRefreshHz = 60;
+
+// Drivers that draw where nobody can see: running on them would leave the
+// player with an invisible game.
+bool DriverIsVisible(const char* driver) {
+    return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0 &&
+           std::strcmp(driver, "evdev") != 0;
+}
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// With no display named and no driver asked for, there is nothing to try
+// (and SDL's attempts would only print noise before falling back).
+bool NoDisplayNamed() {
+    return Environment("DISPLAY").empty() && Environment("WAYLAND_DISPLAY").empty() &&
+           Environment("SDL_VIDEODRIVER").empty();
+}
+
+std::string UnreachableDisplay() {
+    const std::string x = Environment("DISPLAY");
+    return x.empty() ? "WAYLAND_DISPLAY " + Environment("WAYLAND_DISPLAY") : "DISPLAY " + x;
+}
+
+int InitialScale() {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return kPreferredScale;
+    return LargestScaleWithin(usable.w, usable.h, kPreferredScale);
+}
+
+SDL_Rect ToSdl(const Rect& rect) { return {rect.x, rect.y, rect.w, rect.h}; }
+
+}  // namespace
+
+DesktopWindow::~DesktopWindow() {
+    if (source_ != nullptr) SDL_FreeSurface(source_);
+    if (staging_ != nullptr) SDL_FreeSurface(staging_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+}
+
+DesktopWindow::Opened DesktopWindow::Open(const char* title) {
+    // The plain window surface: no OpenGL, no Mesa and LLVM loaded for a
+    // 240 x 320 picture (about a tenth of the memory, and a quicker start).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // a finger is the stylus, as the mouse is
+    if (NoDisplayNamed()) {
+        SDL_SetError("DISPLAY and WAYLAND_DISPLAY are unset");
+        return Opened::kNoDisplay;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Opened::kNoDisplay;
+    if (!DriverIsVisible(SDL_GetCurrentVideoDriver())) {
+        SDL_SetError("cannot reach %s, and SDL's '%s' video driver shows nothing", UnreachableDisplay().c_str(),
+                     SDL_GetCurrentVideoDriver());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return Opened::kNoDisplay;
+    }
+    const int scale = InitialScale();
+    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, host::kScreenWidth * scale,
+                               host::kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
+    if (window_ == nullptr) return Opened::kFailed;
+    SDL_SetWindowMinimumSize(window_, host::kScreenWidth, host::kScreenHeight);
+    if (SDL_GetWindowSurface(window_) == nullptr) {
+        // Backends without a plain surface (some Wayland set-ups) get SDL's own.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+        if (SDL_GetWindowSurface(window_) == nullptr) return Opened::kFailed;
+    }
+    Repaint();  // black until the first frame
+    return Opened::kYes;
+}
+
+void DesktopWindow::Show(const uint16_t* frame) {
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (target == nullptr) return;
+    SDL_Surface* source = Source(frame);
+    SDL_Surface* staging = Staging(target->format);
+    if (source != nullptr && staging != nullptr) SDL_BlitSurface(source, nullptr, staging, nullptr);
+    Repaint();
+}
+
+void DesktopWindow::Repaint() {
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (target == nullptr) return;
+    const Rect shown = FitScreen(target->w, target->h);
+    PaintBars(target, shown);
+    SDL_Surface* staging = Staging(target->format);
+    SDL_Rect destination = ToSdl(shown);
+    if (staging != nullptr) SDL_BlitScaled(staging, nullptr, target, &destination);  // same format: nearest pixel
+    SDL_UpdateWindowSurface(window_);
+}
+
+// The frame goes to SDL as it is, RGB565 with its own row pitch; SDL
+// converts it to the window's format.
+SDL_Surface* DesktopWindow::Source(const uint16_t* frame) {
+    if (source_ != nullptr && source_->pixels == frame) return source_;
+    if (source_ != nullptr) SDL_FreeSurface(source_);
+    source_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint16_t*>(frame), host::kScreenWidth,
+                                                 host::kScreenHeight, 16, host::kFramePitchPixels * 2,
+                                                 SDL_PIXELFORMAT_RGB565);
+    return source_;
+}
+
+// The staging picture follows the window surface's format; a new one starts black.
+SDL_Surface* DesktopWindow::Staging(const SDL_PixelFormat* format) {
+    if (staging_ != nullptr && staging_->format->format == format->format) return staging_;
+    if (staging_ != nullptr) SDL_FreeSurface(staging_);
+    staging_ = SDL_CreateRGBSurfaceWithFormat(0, host::kScreenWidth, host::kScreenHeight, format->BitsPerPixel,
+                                              format->format);
+    return staging_;
+}
+
+void DesktopWindow::PaintBars(SDL_Surface* target, const Rect& shown) {
+    const Uint32 black = SDL_MapRGB(target->format, 0, 0, 0);
+    const int right = shown.x + shown.w, bottom = shown.y + shown.h;
+    const SDL_Rect bars[4] = {{0, 0, target->w, shown.y},
+                              {0, bottom, target->w, target->h - bottom},
+                              {0, shown.y, shown.x, shown.h},
+                              {right, shown.y, target->w - right, shown.h}};
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_FillRect(target, &bar, black);
+}
+
+void DesktopWindow::ToggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void DesktopWindow::Raise() {
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0) SDL_RestoreWindow(window_);
+    SDL_RaiseWindow(window_);
+}
+
+bool DesktopWindow::HasFocus() const {
+    return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+uint32_t DesktopWindow::RefreshMs() const {
+    SDL_DisplayMode mode;
+    const bool known = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0;
+    const int hz = known ? mode.refresh_rate : kFallbackRefreshHz;
+    return static_cast<uint32_t>((1000 + hz - 1) / hz);  // rounded up: never more than one frame a refresh
+}
+
+Rect DesktopWindow::ShownInWindow() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return FitScreen(w, h);
+}
+
+}  // namespace desktop

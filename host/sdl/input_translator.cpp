@@ -1,0 +1,94 @@
+#include "host/sdl/input_translator.h"
+
+namespace desktop {
+
+namespace {
+
+host::Event StylusAt(host::EventKind kind, const Rect& shown, int x, int y) {
+    const ScreenPoint point = ToScreen(shown, x, y);
+    return {kind, point.x, point.y, 0};
+}
+
+host::Event Plain(host::EventKind kind) { return {kind, 0, 0, 0}; }
+
+}  // namespace
+
+Button ButtonForKey(SDL_Keycode key, uint16_t modifiers) {
+    switch (key) {
+        case SDLK_UP: return kUp;
+        case SDLK_DOWN: return kDown;
+        case SDLK_LEFT: return kLeft;
+        case SDLK_RIGHT: return kRight;
+        case SDLK_SPACE: case SDLK_RETURN: case SDLK_KP_ENTER: return kA;
+        case SDLK_b: return kB;
+        case SDLK_ESCAPE: case SDLK_m: return kC;
+        case SDLK_q: return (modifiers & KMOD_CTRL) != 0 ? kStart : kNoButton;
+        default: return kNoButton;
+    }
+}
+
+bool InputTranslator::Translate(const SDL_Event& in, const Rect& shown, host::Event* out) {
+    switch (in.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION: return TranslateMouse(in, shown, out);
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: return TranslateKey(in.key, out);
+        case SDL_WINDOWEVENT: return TranslateWindow(in.window, out);
+        case SDL_QUIT: return Close(out);
+        default: return false;  // fingers arrive as SDL's mouse events too
+    }
+}
+
+// Only a held left button is the stylus: a pointer that merely hovers must
+// not move the game's stylus position, which alone can quit or pick a menu item.
+bool InputTranslator::TranslateMouse(const SDL_Event& in, const Rect& shown, host::Event* out) {
+    if (in.type == SDL_MOUSEMOTION) {
+        if (!stylusHeld_) return false;
+        *out = StylusAt(host::EventKind::StylusMove, shown, in.motion.x, in.motion.y);
+        return true;
+    }
+    if (in.button.button != SDL_BUTTON_LEFT) return false;
+    const bool down = in.type == SDL_MOUSEBUTTONDOWN;
+    if (!down && !stylusHeld_) return false;  // pressed outside the window
+    stylusHeld_ = down;
+    *out = StylusAt(down ? host::EventKind::StylusDown : host::EventKind::StylusUp, shown, in.button.x, in.button.y);
+    return true;
+}
+
+// A key goes up with the code it went down with, so Ctrl let go before Q
+// still releases Start. Repeats send the code again, which is harmless.
+bool InputTranslator::TranslateKey(const SDL_KeyboardEvent& key, host::Event* out) {
+    const SDL_Scancode scancode = key.keysym.scancode;
+    if (key.type == SDL_KEYUP) {
+        const auto held = heldKeys_.find(scancode);
+        if (held == heldKeys_.end()) return false;
+        *out = {host::EventKind::KeyUp, 0, 0, held->second};
+        heldKeys_.erase(held);
+        return true;
+    }
+    const Button button = ButtonForKey(key.keysym.sym, key.keysym.mod);
+    if (button == kNoButton) return false;
+    heldKeys_[scancode] = kButtonCodes[button];
+    *out = {host::EventKind::KeyDown, 0, 0, kButtonCodes[button]};
+    return true;
+}
+
+bool InputTranslator::TranslateWindow(const SDL_WindowEvent& window, host::Event* out) {
+    switch (window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: *out = Plain(host::EventKind::FocusLost); return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: *out = Plain(host::EventKind::FocusGained); return true;
+        case SDL_WINDOWEVENT_CLOSE: return Close(out);
+        default: return false;
+    }
+}
+
+// The window's close and SDL's quit (last window closed, or a signal) are one close.
+bool InputTranslator::Close(host::Event* out) {
+    if (closeSent_) return false;
+    closeSent_ = true;
+    *out = Plain(host::EventKind::Close);
+    return true;
+}
+
+}  // namespace desktop

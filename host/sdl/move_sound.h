@@ -1,0 +1,27 @@
+// The move sound: a WAV file played asynchronously, a new sound cutting the
+// one before short. Without an audio device the game plays on in silence.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+namespace desktop {
+
+class MoveSound {
+public:
+    ~MoveSound();
+    // Opens the audio device on its own (a failing audio driver must not
+    // take the video down with it); without one, SDL's silent dummy driver.
+    void Start();
+    // Plays the file from its start; a missing or unreadable file is silence.
+    void Play(const std::string& file);
+
+private:
+    bool OpenDevice();
+
+    SDL_AudioDeviceID device_ = 0;
+    SDL_AudioSpec spec_{};
+};
+
+}  // namespace desktop

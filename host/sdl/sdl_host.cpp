@@ -1,0 +1,218 @@
+// The desktop host: the device the game expects, made of an SDL2 window, the
+// mouse and keyboard, the sound card, the real clock and the files next to
+// the program.
+//
+// Where it departs from a pure poll: when a poll finds no input and no new
+// frame was presented since the last step, PollEvent waits for input up to
+// one display refresh before answering "none", so that a game waiting for
+// the player does not burn a core. Every queued message is still handled
+// before the next step and the steps keep running; the game sees nothing
+// different, only steps that come at most a refresh apart while idle.
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "host/common/device_fs.h"
+#include "host/host.h"
+#include "host/sdl/desktop_window.h"
+#include "host/sdl/device_root.h"
+#include "host/sdl/frame_pacer.h"
+#include "host/sdl/input_translator.h"
+#include "host/sdl/instance_channel.h"
+#include "host/sdl/move_sound.h"
+
+namespace {
+
+constexpr const char* kWindowTitle = "Kestrel";
+constexpr int kNoDisplayExitCode = 2;
+constexpr size_t kFramePixels = host::kFrameBytes / 2;
+
+struct Desktop {
+    desktop::DesktopWindow window;
+    desktop::InputTranslator input;
+    desktop::FramePacer pacer{17};
+    desktop::MoveSound sound;
+    std::unique_ptr<desktop::InstanceChannel> channel;
+    bool displayOpen = false;
+    bool suspended = false;
+    bool inputOpen = false;
+    bool frameBegun = false;
+    uint16_t incoming[kFramePixels] = {};  // where the game copies a frame
+    uint16_t latest[kFramePixels] = {};    // the newest distinct frame, shown or waiting
+};
+
+// Never destroyed: hooks may still be called while the process ends.
+Desktop& Host() {
+    static Desktop* desktop = new Desktop();
+    return *desktop;
+}
+
+uint32_t NowMs() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u);
+}
+
+std::string FindDeviceRoot() {
+    const std::string program = desktop::OwnProgramPath();
+    std::string root = desktop::DeviceRootFor(program);
+    if (root.empty())
+        std::fprintf(stderr, "kestrel: the game's pictures are not next to %s (no ../share/kestrel or ../device/kestrel)\n",
+                     program.c_str());
+    return root;
+}
+
+const std::string& DeviceRoot() {
+    static const std::string root = FindDeviceRoot();
+    return root;
+}
+
+void ShowWaitingFrame(Desktop& d) {
+    const uint32_t now = NowMs();
+    if (!d.pacer.ShouldShow(now)) return;
+    d.window.Show(d.latest);
+    d.pacer.Shown(now);
+}
+
+// Window matters that the game never hears of: repaints and full screen.
+bool HandledByWindow(Desktop& d, const SDL_Event& in) {
+    if (in.type == SDL_WINDOWEVENT) {
+        const bool repaint = in.window.event == SDL_WINDOWEVENT_EXPOSED || in.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
+        if (repaint) d.window.Repaint();
+        return repaint;
+    }
+    const bool f11 = (in.type == SDL_KEYDOWN || in.type == SDL_KEYUP) && in.key.keysym.sym == SDLK_F11;
+    if (f11 && in.type == SDL_KEYDOWN && in.key.repeat == 0) d.window.ToggleFullscreen();
+    return f11;
+}
+
+// The next SDL event that means something to the game, waiting up to
+// waitMs for one; window matters met on the way are dealt with.
+bool NextGameEvent(Desktop& d, uint32_t waitMs, host::Event* event) {
+    const uint32_t start = NowMs();
+    SDL_Event in;
+    for (;;) {
+        const uint32_t waited = NowMs() - start;
+        const bool got = waitMs == 0 ? SDL_PollEvent(&in) != 0
+                                     : waited < waitMs && SDL_WaitEventTimeout(&in, static_cast<int>(waitMs - waited)) != 0;
+        if (!got) return false;
+        if (HandledByWindow(d, in)) continue;
+        if (d.input.Translate(in, d.window.ShownInWindow(), event)) return true;
+    }
+}
+
+void AnswerRaiseRequests(Desktop& d) {
+    if (d.channel != nullptr && d.channel->TakeRaiseRequest()) d.window.Raise();
+}
+
+}  // namespace
+
+namespace host {
+
+uint32_t TickMs() {
+    const uint32_t now = NowMs();
+    if (Host().window.IsOpen()) ShowWaitingFrame(Host());  // the game's timed waits still show their frames
+    return now;
+}
+
+bool PollEvent(Event* event) {
+    Desktop& d = Host();
+    if (!d.window.IsOpen()) return false;
+    AnswerRaiseRequests(d);
+    if (NextGameEvent(d, 0, event)) return true;
+    ShowWaitingFrame(d);
+    const uint32_t wait = d.pacer.IdleWaitMs(NowMs());
+    if (wait > 0 && NextGameEvent(d, wait, event)) return true;
+    ShowWaitingFrame(d);
+    d.pacer.StepBegins();
+    return false;
+}
+
+void DefaultKeyCodes(uint16_t codes[8]) { std::memcpy(codes, desktop::kButtonCodes, sizeof desktop::kButtonCodes); }
+
+// The window is named for the player; the game's own title only tells its
+// windows apart, which the instance channel does here.
+bool CreateMainWindow(const char*) {
+    Desktop& d = Host();
+    const desktop::DesktopWindow::Opened opened = d.window.Open(kWindowTitle);
+    if (opened == desktop::DesktopWindow::Opened::kNoDisplay) {
+        std::fprintf(stderr, "kestrel: no display to show the game on: %s; start it from a desktop session\n",
+                     SDL_GetError());
+        std::exit(kNoDisplayExitCode);
+    }
+    if (opened != desktop::DesktopWindow::Opened::kYes) return false;
+    // No SDL_Quit at exit: when the X server goes away, Xlib ends the process
+    // from inside a call, and SDL_Quit would then wait on the dead connection.
+    d.pacer = desktop::FramePacer(d.window.RefreshMs());
+    d.sound.Start();
+    return true;
+}
+
+bool WindowHasFocus() { return Host().window.HasFocus(); }
+
+bool DisplayOpen() {
+    Host().displayOpen = Host().window.IsOpen();
+    return Host().displayOpen;
+}
+void DisplayClose() { Host().displayOpen = false; }
+DisplayFormat GetDisplayFormat() { return {16, true}; }
+bool InputOpen() {
+    Host().inputOpen = Host().window.IsOpen();
+    return Host().inputOpen;
+}
+void InputClose() { Host().inputOpen = false; }
+void DisplaySuspend() { Host().suspended = true; }
+void DisplayResume() {
+    Host().suspended = false;
+    if (Host().window.IsOpen()) Host().window.Repaint();
+}
+
+uint16_t* FrameBegin() {
+    Desktop& d = Host();
+    d.frameBegun = d.displayOpen && !d.suspended;
+    return d.frameBegun ? d.incoming : nullptr;
+}
+
+// A frame like the newest one is nothing new; a new one is shown at once
+// when a refresh has passed since the last, else when the next one has.
+void FrameEnd() {
+    Desktop& d = Host();
+    if (!d.frameBegun) return;
+    d.frameBegun = false;
+    if (std::memcmp(d.incoming, d.latest, sizeof d.latest) == 0) return;
+    std::memcpy(d.latest, d.incoming, sizeof d.latest);
+    d.pacer.NewFrame();
+    ShowWaitingFrame(d);
+}
+
+int FileOpen(const char* devicePath) {
+    return DeviceRoot().empty() ? -1 : devicefs::OpenFile(DeviceRoot(), devicePath);
+}
+bool FileSize(int file, uint64_t* size) { return devicefs::FileSize(file, size); }
+bool FileSeek(int file, uint64_t offset) { return devicefs::FileSeek(file, offset); }
+long FileRead(int file, void* buffer, std::size_t count) { return devicefs::FileRead(file, buffer, count); }
+void FileClose(int file) { devicefs::FileClose(file); }
+std::FILE* StreamOpen(const char* devicePath, const char* mode) {
+    return DeviceRoot().empty() ? nullptr : devicefs::OpenStream(DeviceRoot(), devicePath, mode);
+}
+
+void PlaySoundAsync(const char* devicePath) {
+    const std::string file = DeviceRoot().empty() ? "" : devicefs::Resolve(DeviceRoot(), devicePath);
+    Host().sound.Play(file);
+}
+
+bool OtherInstanceRunning() {
+    Desktop& d = Host();
+    if (d.channel == nullptr) d.channel = std::make_unique<desktop::InstanceChannel>(desktop::PrivateRuntimeFolder());
+    return d.channel->AnotherIsRunning();
+}
+
+void RaiseOtherInstance() {
+    if (Host().channel != nullptr) Host().channel->AskToRaise();
+}
+
+}  // namespace host

@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# The real kestrel in a virtual X server: the title as kestrel-sim draws it,
+# a click deals, a click on the stock draws (and sounds), hovering never
+# reaches the game, a second start leaves the first running, the focus comes
+# and goes, Ctrl+Q and the window's close both end the game with 0.
+#   desktop_e2e.sh KESTREL KESTREL_SIM XPROBE DEVICE_ROOT
+set -uo pipefail
+kestrel=$1 sim=$2 probe=$3 device=$4
+
+failed=0
+fail() { echo "FAIL: $*" >&2; failed=1; exit 1; }
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (tools/install-deps.sh installs it)"
+done
+
+work=$(mktemp -d /tmp/kestrel-e2e.XXXXXX)
+pids=()
+# The games first, then the X server they draw on.
+cleanup() {
+  local i pid
+  for (( i = ${#pids[@]} - 1; i >= 0; i-- )); do
+    pid=${pids[i]}
+    kill "$pid" 2>/dev/null || continue
+    wait_for 10 bash -c "! kill -0 $pid 2>/dev/null" || kill -9 "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  if [ "$failed" -eq 0 ]; then rm -rf "$work"; else echo "kept for a look: $work (seen.png, kestrel.log)" >&2; fi
+}
+trap cleanup EXIT
+
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+
+# Polls a condition (a command) for up to $1 seconds.
+wait_for() {
+  local deadline=$(( $(now_ms) + $1 * 1000 )); shift
+  until "$@"; do
+    [ "$(now_ms)" -ge "$deadline" ] && return 1
+    sleep 0.05
+  done
+}
+
+# Sets `code` to the exit code of a child that is to end within $2 seconds.
+await_exit() {
+  wait_for "$2" bash -c "! kill -0 $1 2>/dev/null" || fail "kestrel ($1) did not end"
+  wait "$1"
+  code=$?
+}
+
+# A press held long enough for a game step to see it, as a finger's would be.
+tap() {
+  xdotool mousemove --window "$1" "$2" "$3" mousedown 1 sleep 0.15 mouseup 1 sleep 0.05
+}
+
+start_kestrel() {
+  "$kestrel" >>"$work/kestrel.log" 2>&1 &
+  pids+=($!)
+  kestrel_pid=$!
+  window=$("$probe" window "$kestrel_pid" 30000) || fail "no kestrel window"
+}
+
+# Reference frames from the simulator: the title, a fresh deal, one draw.
+printf 'step 2\ndown 120 290\nstep\nup 120 290\nstep\ndown 10 290\nstep\nup 10 290\nstep\n' >"$work/script"
+"$sim" --root "$device" --frames "$work/sim" --script "$work/script" >/dev/null || fail "kestrel-sim"
+title=$work/sim/step-00001.png deal=$work/sim/step-00004.png draw=$work/sim/step-00005.png
+status_rows=(0 176 240 96)  # score, stock count and streak: the same for every deal
+
+Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+wait_for 30 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=:$(cat "$work/display")
+export XDG_RUNTIME_DIR=$work/run SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+export XPROBE_DUMP=$work/seen.png
+
+echo "== start: the title, at twice the size"
+started=$(now_ms)
+start_kestrel
+first=$kestrel_pid
+"$probe" shows "$window" "$title" 30000 || fail "title not shown"
+echo "title on screen $(( $(now_ms) - started )) ms after the start"
+[ "$("$probe" size "$window")" = "480 640" ] || fail "window is $("$probe" size "$window"), not 480 640"
+
+echo "== a second kestrel ends with 0 within a second and leaves the first running"
+second_start=$(now_ms)
+"$kestrel" >>"$work/kestrel.log" 2>&1
+code=$? took=$(( $(now_ms) - second_start ))
+[ "$code" -eq 0 ] || fail "second kestrel ended with $code"
+[ "$took" -lt 1000 ] || fail "second kestrel took $took ms"
+kill -0 "$first" 2>/dev/null || fail "the first kestrel ended"
+"$probe" shows "$window" "$title" 5000 || fail "the first window changed"
+
+echo "== hovering over the quit corner does not quit"
+for spot in "470 5" "400 30" "470 35" "380 2"; do
+  xdotool mousemove --window "$window" $spot sleep 0.1
+done
+sleep 0.3
+kill -0 "$first" 2>/dev/null || fail "hovering quit the game"
+"$probe" shows "$window" "$title" 5000 || fail "hovering changed the title screen"
+
+echo "== resized, the screen takes the largest whole multiple, centred"
+"$probe" resize "$window" 760 1000 || fail "resize"
+"$probe" shows "$window" "$title" 10000 || fail "title not shown at three times"
+
+echo "== a click deals"
+tap "$window" 380 890  # (120, 290): held into the first play step, it lies in no zone there
+"$probe" shows "$window" "$deal" 10000 "${status_rows[@]}" || fail "no deal"
+"$probe" shows "$window" "$deal" 5000 0 268 36 52 || fail "no stock after the deal"
+[ -s "$work/audio.raw" ] && tr -d '\0' <"$work/audio.raw" | grep -q . && fail "sound before any move"
+
+echo "== a click on the stock draws and sounds (pressed in the black bar beside it)"
+tap "$window" 5 890
+"$probe" shows "$window" "$draw" 10000 "${status_rows[@]}" || fail "no draw"
+has_sound() { [ -s "$work/audio.raw" ] && tr -d '\0' <"$work/audio.raw" | grep -q .; }
+wait_for 10 has_sound || fail "no samples written after the move"
+
+echo "== losing the focus and getting it back leaves the window whole"
+"$probe" grab "$window" "$work/before.png" || fail "grab"
+"$probe" focus root
+sleep 0.3
+"$probe" focus "$window"
+sleep 0.3
+"$probe" shows "$window" "$work/before.png" 5000 || fail "window not whole after the focus came back"
+
+echo "== Ctrl+Q ends the game with 0"
+xdotool keydown ctrl keydown q sleep 0.15 keyup q keyup ctrl
+await_exit "$first" 10
+[ "$code" -eq 0 ] || fail "Ctrl+Q: exit code $code"
+
+echo "== closing the window ends the game with 0"
+start_kestrel
+"$probe" shows "$window" "$title" 30000 || fail "title not shown"
+"$probe" close "$window"
+await_exit "$kestrel_pid" 10
+[ "$code" -eq 0 ] || fail "close: exit code $code"
+
+echo "PASS"

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "host/sdl/frame_pacer.h"
+
+namespace desktop {
+namespace {
+
+constexpr uint32_t kRefresh = 17;
+
+TEST(FramePacer, ShowsAtMostOneFrameARefreshWithoutHoldingTheGame) {
+    FramePacer pacer(kRefresh);
+    pacer.NewFrame();
+    ASSERT_TRUE(pacer.ShouldShow(1000));
+    pacer.Shown(1000);
+    // A deal presents 52 frames in a few milliseconds: they wait, the game does not.
+    int shown = 0;
+    for (uint32_t t = 1000; t < 1040; ++t) {
+        pacer.NewFrame();
+        if (pacer.ShouldShow(t)) {
+            pacer.Shown(t);
+            ++shown;
+        }
+    }
+    EXPECT_EQ(shown, 2);  // at 1017 and 1034
+    EXPECT_TRUE(pacer.ShouldShow(1051));
+}
+
+TEST(FramePacer, NothingWaitingNothingToShow) {
+    FramePacer pacer(kRefresh);
+    EXPECT_FALSE(pacer.ShouldShow(5000));
+    pacer.NewFrame();
+    pacer.Shown(5000);
+    EXPECT_FALSE(pacer.ShouldShow(9000));
+}
+
+TEST(FramePacer, IdleWaitIsARefreshOnlyWhenNothingNewCame) {
+    FramePacer pacer(kRefresh);
+    EXPECT_EQ(pacer.IdleWaitMs(0), kRefresh);  // a game that presents nothing
+    pacer.NewFrame();
+    pacer.Shown(100);
+    EXPECT_EQ(pacer.IdleWaitMs(100), 0u);  // a new frame came in the last step: the game is busy
+    pacer.StepBegins();
+    EXPECT_EQ(pacer.IdleWaitMs(101), kRefresh);
+}
+
+TEST(FramePacer, IdleWaitEndsWhenAWaitingFrameIsDue) {
+    FramePacer pacer(kRefresh);
+    pacer.NewFrame();
+    pacer.Shown(100);
+    pacer.NewFrame();
+    EXPECT_EQ(pacer.IdleWaitMs(105), 12u);
+    EXPECT_EQ(pacer.IdleWaitMs(117), 0u);
+}
+
+TEST(FramePacer, SurvivesTheTickWrapping) {
+    FramePacer pacer(kRefresh);
+    pacer.NewFrame();
+    pacer.Shown(UINT32_MAX - 5);
+    pacer.NewFrame();
+    EXPECT_FALSE(pacer.ShouldShow(UINT32_MAX));
+    EXPECT_EQ(pacer.IdleWaitMs(UINT32_MAX), 12u);
+    EXPECT_TRUE(pacer.ShouldShow(11));
+}
+
+}  // namespace
+}  // namespace desktop

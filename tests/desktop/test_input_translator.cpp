@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "host/sdl/input_translator.h"
+
+namespace desktop {
+namespace {
+
+const Rect kTwice = FitScreen(480, 640);
+const Rect kThriceInBars = FitScreen(760, 1000);  // 3x at (20, 20)
+
+SDL_Event Mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event event{};
+    event.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        event.motion.x = x;
+        event.motion.y = y;
+    } else {
+        event.button.button = button;
+        event.button.x = x;
+        event.button.y = y;
+    }
+    return event;
+}
+
+SDL_Event Key(Uint32 type, SDL_Keycode key, Uint16 modifiers = KMOD_NONE, Uint8 repeat = 0) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.type = type;
+    event.key.repeat = repeat;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    event.key.keysym.mod = modifiers;
+    return event;
+}
+
+SDL_Event Window(SDL_WindowEventID id) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = id;
+    return event;
+}
+
+class InputTranslatorTest : public ::testing::Test {
+protected:
+    bool Take(const SDL_Event& in, const Rect& shown = kTwice) { return input_.Translate(in, shown, &out_); }
+    void ExpectStylus(host::EventKind kind, int x, int y) {
+        EXPECT_EQ(out_.kind, kind);
+        EXPECT_EQ(out_.x, x);
+        EXPECT_EQ(out_.y, y);
+    }
+    void ExpectKey(host::EventKind kind, Button button) {
+        EXPECT_EQ(out_.kind, kind);
+        EXPECT_EQ(out_.key, kButtonCodes[button]);
+    }
+    InputTranslator input_;
+    host::Event out_{};
+};
+
+TEST_F(InputTranslatorTest, OnlyAHeldLeftButtonIsTheStylus) {
+    EXPECT_FALSE(Take(Mouse(SDL_MOUSEMOTION, 470, 10)));  // hovering over the quit corner
+    EXPECT_FALSE(Take(Mouse(SDL_MOUSEBUTTONUP, 470, 10)));  // pressed outside the window
+    EXPECT_FALSE(Take(Mouse(SDL_MOUSEBUTTONDOWN, 470, 10, SDL_BUTTON_RIGHT)));
+    ASSERT_TRUE(Take(Mouse(SDL_MOUSEBUTTONDOWN, 21, 581)));
+    ExpectStylus(host::EventKind::StylusDown, 10, 290);
+    ASSERT_TRUE(Take(Mouse(SDL_MOUSEMOTION, 241, 321)));
+    ExpectStylus(host::EventKind::StylusMove, 120, 160);
+    ASSERT_TRUE(Take(Mouse(SDL_MOUSEBUTTONUP, 479, 639)));
+    ExpectStylus(host::EventKind::StylusUp, 239, 319);
+    EXPECT_FALSE(Take(Mouse(SDL_MOUSEMOTION, 470, 10)));
+    EXPECT_FALSE(Take(Mouse(SDL_MOUSEBUTTONUP, 470, 10)));
+}
+
+TEST_F(InputTranslatorTest, APressInTheBarsGoesToTheNearestEdge) {
+    ASSERT_TRUE(Take(Mouse(SDL_MOUSEBUTTONDOWN, 5, 890), kThriceInBars));
+    ExpectStylus(host::EventKind::StylusDown, 0, 290);
+    ASSERT_TRUE(Take(Mouse(SDL_MOUSEMOTION, -40, 2000), kThriceInBars));  // captured beyond the window
+    ExpectStylus(host::EventKind::StylusMove, 0, 319);
+}
+
+TEST_F(InputTranslatorTest, KeysAreTheButtons) {
+    const std::pair<SDL_Keycode, Button> keys[] = {
+        {SDLK_UP, kUp},   {SDLK_DOWN, kDown},     {SDLK_LEFT, kLeft},      {SDLK_RIGHT, kRight},
+        {SDLK_SPACE, kA}, {SDLK_RETURN, kA},      {SDLK_KP_ENTER, kA},     {SDLK_b, kB},
+        {SDLK_ESCAPE, kC}, {SDLK_m, kC}};
+    for (const auto& [key, button] : keys) {
+        ASSERT_TRUE(Take(Key(SDL_KEYDOWN, key))) << SDL_GetKeyName(key);
+        ExpectKey(host::EventKind::KeyDown, button);
+        ASSERT_TRUE(Take(Key(SDL_KEYUP, key))) << SDL_GetKeyName(key);
+        ExpectKey(host::EventKind::KeyUp, button);
+    }
+    EXPECT_FALSE(Take(Key(SDL_KEYDOWN, SDLK_a)));
+    EXPECT_FALSE(Take(Key(SDL_KEYUP, SDLK_a)));
+    EXPECT_FALSE(Take(Key(SDL_KEYUP, SDLK_SPACE)));  // never went down here
+}
+
+TEST_F(InputTranslatorTest, StartIsCtrlQOnly) {
+    EXPECT_FALSE(Take(Key(SDL_KEYDOWN, SDLK_q)));
+    EXPECT_FALSE(Take(Key(SDL_KEYUP, SDLK_q)));
+    EXPECT_FALSE(Take(Key(SDL_KEYDOWN, SDLK_q, KMOD_SHIFT)));
+    ASSERT_TRUE(Take(Key(SDL_KEYDOWN, SDLK_q, KMOD_RCTRL)));
+    ExpectKey(host::EventKind::KeyDown, kStart);
+    // Ctrl let go first: Q still releases Start.
+    ASSERT_TRUE(Take(Key(SDL_KEYUP, SDLK_q, KMOD_NONE)));
+    ExpectKey(host::EventKind::KeyUp, kStart);
+}
+
+TEST_F(InputTranslatorTest, KeyRepeatPressesAgain) {
+    ASSERT_TRUE(Take(Key(SDL_KEYDOWN, SDLK_SPACE)));
+    ASSERT_TRUE(Take(Key(SDL_KEYDOWN, SDLK_SPACE, KMOD_NONE, 1)));
+    ExpectKey(host::EventKind::KeyDown, kA);
+}
+
+TEST_F(InputTranslatorTest, FocusAndCloseArePassedOnAndCloseOnlyOnce) {
+    ASSERT_TRUE(Take(Window(SDL_WINDOWEVENT_FOCUS_LOST)));
+    EXPECT_EQ(out_.kind, host::EventKind::FocusLost);
+    ASSERT_TRUE(Take(Window(SDL_WINDOWEVENT_FOCUS_GAINED)));
+    EXPECT_EQ(out_.kind, host::EventKind::FocusGained);
+    EXPECT_FALSE(Take(Window(SDL_WINDOWEVENT_EXPOSED)));
+    ASSERT_TRUE(Take(Window(SDL_WINDOWEVENT_CLOSE)));
+    EXPECT_EQ(out_.kind, host::EventKind::Close);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    EXPECT_FALSE(Take(quit));  // SDL's quit after the last window closed
+}
+
+TEST(ButtonCodes, AreDistinctAndNotTheExtraCodes) {
+    const std::set<uint16_t> codes(std::begin(kButtonCodes), std::end(kButtonCodes));
+    EXPECT_EQ(codes.size(), 8u);
+    EXPECT_EQ(codes.count(0xC0), 0u);
+    EXPECT_EQ(codes.count(0xC1), 0u);
+}
+
+}  // namespace
+}  // namespace desktop
