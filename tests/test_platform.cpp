@@ -42,8 +42,8 @@ void DrainQueue() {
     }
 }
 
-// Each test registers its own window class, named after the test, so that
-// tests sharing one process do not meet each other's windows.
+// Each test registers its own window class, named after the test and the
+// run, so that tests sharing one process do not meet each other's windows.
 class PlatformTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -51,7 +51,9 @@ protected:
         DrainQueue();
         seen.clear();
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::string name = std::string(test->test_suite_name()) + "." + test->name();
+        static int runs = 0;  // a repeated run needs a class of its own too
+        const std::string name =
+            std::string(test->test_suite_name()) + "." + test->name() + "#" + std::to_string(++runs);
         className_.assign(name.begin(), name.end());
         WNDCLASSW windowClass{};
         windowClass.lpfnWndProc = Recorder;
