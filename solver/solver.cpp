@@ -1,0 +1,729 @@
+#include "solver/solver.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace solver {
+
+bool Matches(int r, int w) { return r == w + 1 || w == r + 1 || (r == 13 && w == 1) || (r == 1 && w == 13); }
+
+std::string CheckPosition(const Position& position) {
+    for (int c = 0; c < kColumns; ++c) {
+        const auto& column = position.columns[c];
+        if (column.size() > kMaxColumnCards)
+            return "column " + std::to_string(c + 1) + " has " + std::to_string(column.size()) +
+                   " cards (at most 5)";
+        for (Card card : column)
+            if (card < 1 || card > 52) return "column " + std::to_string(c + 1) + " holds card " +
+                                              std::to_string(card) + " (cards are 1..52)";
+    }
+    if (position.wasteRank < 1 || position.wasteRank > 13)
+        return "waste rank " + std::to_string(position.wasteRank) + " is not 1..13";
+    if (position.stock.size() > kMaxStockCards)
+        return "stock has " + std::to_string(position.stock.size()) + " cards (at most 16)";
+    for (Card card : position.stock)
+        if (card < 1 || card > 52) return "stock holds card " + std::to_string(card) + " (cards are 1..52)";
+    return "";
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The state. Cards leave a column from the nearest end only, so the table is
+// fully described by the seven column heights. Heights are numbered in mixed
+// radix (digit c runs 0..length of column c), which gives every combination
+// a dense index below 6^7 = 279936 and makes "one card fewer in column c"
+// the index minus a fixed stride. A search state adds the waste rank (4
+// bits), the draws made (5 bits) and, for the score, the plays since the
+// last draw (6 bits).
+
+int Up(int r) { return r == 13 ? 1 : r + 1; }
+int Down(int r) { return r == 1 ? 13 : r - 1; }
+
+uint32_t Double(uint32_t streak) {
+    streak *= 2;
+    return streak == 0 ? 2 : streak;
+}
+
+// Sixteen bytes, one per waste rank (1..13 used), handled as one vector.
+typedef uint8_t Row16 __attribute__((vector_size(16)));
+inline Row16 Max(Row16 a, Row16 b) { return a > b ? a : b; }
+inline Row16 Splat(uint8_t v) { return Row16{} + v; }
+inline Row16 Load(const uint8_t* p) {
+    Row16 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void Store(uint8_t* p, Row16 v) { std::memcpy(p, &v, sizeof v); }
+
+// All ones at the two ranks a card of rank r can go on.
+struct Neighbours {
+    Row16 mask[14];
+    Neighbours() {
+        for (int r = 1; r <= 13; ++r) {
+            mask[r] = Row16{};
+            mask[r][Up(r)] = 0xFF;
+            mask[r][Down(r)] = 0xFF;
+        }
+    }
+};
+const Neighbours kNeighbours;
+
+struct Game {
+    int length[kColumns];
+    int stride[kColumns];
+    int size = 1;                           // number of height combinations
+    int top[kColumns][kMaxColumnCards + 1];  // rank of the nearest card at height h (h >= 1)
+    int stockRank[kMaxStockCards];
+    int stockCount = 0;
+    int waste = 0;
+    uint32_t superBonus = 0;
+    int full = 0;  // index of the starting heights
+
+    explicit Game(const Position& p) {
+        for (int c = 0; c < kColumns; ++c) {
+            length[c] = static_cast<int>(p.columns[c].size());
+            stride[c] = size;
+            size *= length[c] + 1;
+            top[c][0] = 0;
+            for (int h = 1; h <= length[c]; ++h) top[c][h] = RankOf(p.columns[c][h - 1]);
+            full += length[c] * stride[c];
+        }
+        stockCount = static_cast<int>(p.stock.size());
+        for (int j = 0; j < stockCount; ++j) stockRank[j] = RankOf(p.stock[j]);
+        waste = p.wasteRank;
+        superBonus = p.superBonus;
+    }
+
+    // Calls f(index, heights) for every height combination, in increasing
+    // index order, so each one comes after all those with a card fewer.
+    template <class F>
+    void ForEachHeights(F f) const {
+        int h[kColumns] = {};
+        for (int index = 0; index < size; ++index) {
+            f(index, h);
+            for (int c = 0; c < kColumns; ++c) {
+                if (++h[c] <= length[c]) break;
+                h[c] = 0;
+            }
+        }
+    }
+};
+
+
+// ---------------------------------------------------------------------------
+// The clearing table. Clearing is monotone in the stock: if (heights, waste)
+// clears after s draws, it clears after fewer, by drawing the extra cards in
+// one go at the first draw of the line. So one byte per (heights, waste)
+// says it all: 1 + the most draws after which it still clears, or 0. Filled
+// in increasing index order, a row needs only rows with a card fewer. With
+// t_c = the entry of "column c played" (its child row, at the rank played):
+//   - a play: row[w] >= t_c for each column c whose nearest card matches w;
+//   - a draw: after s draws, drawing stock card s and then playing column c
+//     clears when that card matches c's and t_c >= s + 2; so every row is at
+//     least 1 + the largest such s over all columns (LastDrawBefore below).
+// The answer for the position is row[waste] of the full table, non-zero.
+void FillClearTable(const Game& g, std::vector<uint8_t>& table) {
+    table.resize(static_cast<size_t>(g.size) * 16);
+    uint8_t* t = table.data();
+    // lastDraw[r][a]: 1 + the largest s with s + 2 <= a whose stock card
+    // matches rank r, else 0.
+    uint8_t lastDraw[14][kMaxStockCards + 2] = {};
+    for (int r = 1; r <= 13; ++r)
+        for (int a = 0; a <= kMaxStockCards + 1; ++a)
+            for (int s = 0; s + 2 <= a && s < g.stockCount; ++s)
+                if (Matches(r, g.stockRank[s])) lastDraw[r][a] = static_cast<uint8_t>(s + 1);
+    g.ForEachHeights([&](int index, const int* h) {
+        uint8_t* row = t + index * 16;
+        if (index == 0) {
+            std::memset(row, g.stockCount + 1, 16);
+            return;
+        }
+        Row16 plays = Row16{};
+        uint8_t drawn = 0;
+        for (int c = 0; c < kColumns; ++c) {
+            if (h[c] == 0) continue;
+            const int r = g.top[c][h[c]];
+            const uint8_t played = t[(index - g.stride[c]) * 16 + r];
+            drawn = std::max(drawn, lastDraw[r][played]);
+            plays = Max(plays, Splat(played) & kNeighbours.mask[r]);
+        }
+        Store(row, Max(plays, Splat(drawn)));
+    });
+}
+
+void PlayOut(const Game& g, const std::vector<uint8_t>& table, Verdict& verdict) {
+    int h[kColumns];
+    for (int c = 0; c < kColumns; ++c) h[c] = g.length[c];
+    int index = g.full, w = g.waste, s = 0;
+    verdict.clearable = table[index * 16 + w] > 0;
+    if (!verdict.clearable) return;
+    while (index != 0) {
+        int played = -1;
+        for (int c = 0; c < kColumns && played < 0; ++c) {
+            if (h[c] == 0 || !Matches(g.top[c][h[c]], w)) continue;
+            if (table[(index - g.stride[c]) * 16 + g.top[c][h[c]]] > s) played = c;
+        }
+        if (played >= 0) {
+            w = g.top[played][h[played]];
+            index -= g.stride[played];
+            --h[played];
+            verdict.moves.push_back(Move{played + 1});
+        } else {
+            w = g.stockRank[s++];  // the table says a draw keeps the line
+            verdict.moves.push_back(Move{0});
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Depth-first search for a clearing line, tried first because most deals
+// fall to it in a few thousand positions. Its memory holds, per (heights,
+// waste), the fewest draws after which that state was proven dead; by the
+// same stock argument as above, it is then dead after any more draws too.
+
+class DeadTable {
+public:
+    DeadTable() : keys_(1 << 12, 0), draws_(1 << 12, 0) {}
+    int Get(uint32_t key) const {
+        key += 1;
+        for (uint32_t i = Hash(key) & Mask();; i = (i + 1) & Mask()) {
+            if (keys_[i] == key) return draws_[i];
+            if (keys_[i] == 0) return 255;
+        }
+    }
+    void Put(uint32_t key, int draws) {
+        if (2 * (count_ + 1) > keys_.size()) Grow();
+        key += 1;
+        for (uint32_t i = Hash(key) & Mask();; i = (i + 1) & Mask()) {
+            if (keys_[i] == key) {
+                draws_[i] = static_cast<uint8_t>(std::min<int>(draws_[i], draws));
+                return;
+            }
+            if (keys_[i] == 0) {
+                keys_[i] = key;
+                draws_[i] = static_cast<uint8_t>(draws);
+                ++count_;
+                return;
+            }
+        }
+    }
+
+private:
+    static uint32_t Hash(uint32_t k) {
+        k *= 0x9E3779B1u;
+        return k ^ (k >> 16);
+    }
+    uint32_t Mask() const { return static_cast<uint32_t>(keys_.size() - 1); }
+    void Grow() {
+        std::vector<uint32_t> keys(keys_.size() * 2, 0);
+        std::vector<uint8_t> draws(keys.size(), 0);
+        keys.swap(keys_);
+        draws.swap(draws_);
+        count_ = 0;
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (keys[i] != 0) Put(keys[i] - 1, draws[i]);
+    }
+    std::vector<uint32_t> keys_;
+    std::vector<uint8_t> draws_;
+    size_t count_ = 0;
+};
+
+class ClearSearch {
+public:
+    ClearSearch(const Game& g, uint64_t budget) : g_(g), budget_(budget) {
+        for (int c = 0; c < kColumns; ++c) {
+            h_[c] = g.length[c];
+            for (int k = 1; k <= g.length[c]; ++k) ++onTable_[g.top[c][k]];
+        }
+        for (int s = g.stockCount - 1; s >= 0; --s) {
+            std::memcpy(inStock_[s], inStock_[s + 1], sizeof inStock_[s]);
+            ++inStock_[s][g.stockRank[s]];
+        }
+    }
+
+    // 1: clears (moves holds the line), 0: cannot clear, -1: over budget.
+    int Run(std::vector<Move>& moves) {
+        int cards = 0;
+        for (int c = 0; c < kColumns; ++c) cards += g_.length[c];
+        const bool found = Search(g_.full, g_.waste, 0, cards);
+        if (aborted_) return -1;
+        if (found) moves.assign(line_.rbegin(), line_.rend());
+        return found ? 1 : 0;
+    }
+    uint64_t nodes() const { return nodes_; }
+
+private:
+    // Every card needs a card of a next rank on the waste just before it.
+    // Fails when some card has no such card left to follow: none in the
+    // stock, none in another column, none nearer in its own column (cards
+    // below it leave after it), and the waste only for a nearest card. Then,
+    // by rank, each card's predecessor must be a different card: a
+    // matching between ranks r and r +- 1, checked with Hall's condition on
+    // the 26-cycle that ranks and their neighbours form.
+    bool MayClear(int w, int s) const {
+        int left[14];
+        for (int r = 1; r <= 13; ++r) left[r] = onTable_[r] + inStock_[s][r];
+        for (int c = 0; c < kColumns; ++c) {
+            int below[14] = {};
+            for (int k = 1; k <= h_[c]; ++k) {
+                const int r = g_.top[c][k];
+                ++below[r];
+                const int up = Up(r), down = Down(r);
+                if (left[up] - below[up] + left[down] - below[down] > 0) continue;
+                if (k == h_[c] && Matches(r, w)) continue;
+                return false;
+            }
+        }
+        // Demand D_r = table cards of rank r; supply S_q = table, stock and
+        // waste cards of rank q; D_r is joined to S_(r+-1). Walking r = 0, 2,
+        // 4, ... (mod 13) alternates D_r with S_(r+1), closing one cycle, so
+        // Hall's condition reduces to arcs of consecutive demands.
+        int demand[13], supply[13];
+        for (int j = 0; j < 13; ++j) {
+            const int r = (2 * j) % 13 + 1, q = (2 * j + 1) % 13 + 1;
+            demand[j] = onTable_[r];
+            supply[j] = left[q] + (q == w ? 1 : 0);
+        }
+        int total = 0, totalSupply = 0;
+        for (int j = 0; j < 13; ++j) {
+            total += demand[j];
+            totalSupply += supply[j];
+        }
+        if (total > totalSupply) return false;
+        for (int a = 0; a < 13; ++a) {
+            int d = 0, p = supply[(a + 12) % 13];
+            for (int len = 0; len < 12; ++len) {
+                const int j = (a + len) % 13;
+                d += demand[j];
+                p += supply[j];
+                if (d > p) return false;
+            }
+        }
+        return true;
+    }
+
+    bool Search(int index, int w, int s, int cards) {
+        if (cards == 0) return true;
+        if (++nodes_ > budget_) {
+            aborted_ = true;
+            return false;
+        }
+        const uint32_t key = static_cast<uint32_t>(index) << 4 | static_cast<uint32_t>(w);
+        if (s >= dead_.Get(key)) return false;
+        if (!MayClear(w, s)) {
+            dead_.Put(key, s);
+            return false;
+        }
+        // Plays first, from the tallest columns: they hold the most cards
+        // still to place.
+        int order[kColumns], n = 0;
+        for (int c = 0; c < kColumns; ++c)
+            if (h_[c] > 0 && Matches(g_.top[c][h_[c]], w)) {
+                int i = n++;
+                while (i > 0 && h_[order[i - 1]] < h_[c]) {
+                    order[i] = order[i - 1];
+                    --i;
+                }
+                order[i] = c;
+            }
+        for (int i = 0; i < n; ++i) {
+            const int c = order[i];
+            const int r = g_.top[c][h_[c]];
+            --h_[c];
+            --onTable_[r];
+            const bool found = Search(index - g_.stride[c], r, s, cards - 1);
+            ++onTable_[r];
+            ++h_[c];
+            if (aborted_) return false;
+            if (found) {
+                line_.push_back(Move{c + 1});
+                return true;
+            }
+        }
+        if (s < g_.stockCount) {
+            const bool found = Search(index, g_.stockRank[s], s + 1, cards);
+            if (aborted_) return false;
+            if (found) {
+                line_.push_back(Move{0});
+                return true;
+            }
+        }
+        dead_.Put(key, s);
+        return false;
+    }
+
+    const Game& g_;
+    uint64_t budget_;
+    uint64_t nodes_ = 0;
+    bool aborted_ = false;
+    int h_[kColumns];
+    int onTable_[14] = {};
+    int inStock_[kMaxStockCards + 1][14] = {};
+    DeadTable dead_;
+    std::vector<Move> line_;  // built backwards on the way out
+};
+
+// Beyond this many positions the search hands over to the clearing table,
+// whose cost does not depend on how hard the deal is.
+constexpr uint64_t kSearchBudget = 6000;
+
+// ---------------------------------------------------------------------------
+// The score search: depth-first branch and bound over (heights, waste,
+// draws, plays since the last draw), with a transposition table of exact
+// values and upper bounds.
+//
+// The bound adds, to the row points and column bonuses still on the table
+// (and the 4 while stock is left):
+//   - for the streak running now: the best value it can reach within the
+//     longest run of plays that the table allows from here (exact longest
+//     path, precomputed for every heights and waste);
+//   - for later streaks: each starts from a stock card still to come, so it
+//     is no longer than the longest run from any smaller table with such a
+//     waste (also precomputed); given that cap, the number of draws left and
+//     the cards left, runs of the cap's length are worth the most.
+// Runs are worth 2^length, so the answer is ruled by its longest run and
+// the bound is tight where it matters.
+
+// Open addressing on the packed state. Kept between calls: a new search
+// bumps the generation, which empties every slot at once.
+class ScoreTable {
+public:
+    void Reset() {
+        if (slots_.empty()) slots_.assign(1 << 14, Slot{});
+        if (++generation_ == (uint64_t{1} << 29)) {
+            std::fill(slots_.begin(), slots_.end(), Slot{});
+            generation_ = 1;
+        }
+        count_ = 0;
+    }
+    // value: bit 0 set when exact, else an upper bound.
+    bool Get(uint64_t key, uint64_t& value) const {
+        const uint64_t tagged = key | generation_ << 35;
+        for (uint64_t i = Hash(key) & Mask();; i = (i + 1) & Mask()) {
+            if (slots_[i].key == tagged) {
+                value = slots_[i].value;
+                return true;
+            }
+            if (slots_[i].key >> 35 != generation_) return false;
+        }
+    }
+    void Put(uint64_t key, uint64_t value) {
+        if (2 * (count_ + 1) > slots_.size()) Grow();
+        const uint64_t tagged = key | generation_ << 35;
+        for (uint64_t i = Hash(key) & Mask();; i = (i + 1) & Mask()) {
+            if (slots_[i].key == tagged) {
+                slots_[i].value = value;
+                return;
+            }
+            if (slots_[i].key >> 35 != generation_) {
+                slots_[i] = Slot{tagged, value};
+                ++count_;
+                return;
+            }
+        }
+    }
+
+private:
+    struct Slot {
+        uint64_t key = 0;  // state key (35 bits) and generation; generation 0 is never current
+        uint64_t value = 0;
+    };
+    static uint64_t Hash(uint64_t k) {
+        k *= 0x9E3779B97F4A7C15ull;
+        return k ^ (k >> 29);
+    }
+    uint64_t Mask() const { return slots_.size() - 1; }
+    void Grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        count_ = 0;
+        for (const Slot& slot : old)
+            if (slot.key >> 35 == generation_) Put(slot.key & ((uint64_t{1} << 35) - 1), slot.value);
+    }
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
+    uint64_t generation_ = 0;
+};
+
+// Per heights, a 32-byte row: bytes 0..15, by waste rank, the longest run
+// of plays from there; bytes 16..31, the longest from any smaller table (down
+// to empty) with that waste.
+void FillRunTables(const Game& g, std::vector<uint8_t>& runs) {
+    runs.resize(static_cast<size_t>(g.size) * 32);
+    uint8_t* t = runs.data();
+    g.ForEachHeights([&](int index, const int* h) {
+        uint8_t* row = t + index * 32;
+        Row16 longest = Row16{}, below = Row16{};
+        for (int c = 0; c < kColumns; ++c) {
+            if (h[c] == 0) continue;
+            const uint8_t* child = t + (index - g.stride[c]) * 32;
+            const int r = g.top[c][h[c]];
+            longest = Max(longest, Splat(static_cast<uint8_t>(1 + child[r])) & kNeighbours.mask[r]);
+            below = Max(below, Load(child + 16));
+        }
+        Store(row, longest);
+        Store(row + 16, Max(below, longest));
+    });
+}
+
+constexpr int kMaxRun = kColumns * kMaxColumnCards;
+
+// Tables kept between calls, so that their memory is not paged in again for
+// every deal. Every row of the height tables is rewritten before it is read.
+struct Workspace {
+    std::vector<uint8_t> clear;  // FillClearTable
+    std::vector<uint8_t> runs;   // FillRunTables
+    ScoreTable memo;
+};
+Workspace& Scratch() {
+    static thread_local Workspace workspace;
+    return workspace;
+}
+
+class ScoreSearch {
+public:
+    explicit ScoreSearch(const Game& g)
+        : g_(g), runs_(Scratch().runs), memo_(Scratch().memo) {
+        FillRunTables(g, runs_);
+        memo_.Reset();
+        for (int base = 0; base < 2; ++base) {
+            uint32_t streak = base == 0 ? 0 : g.superBonus;
+            for (int k = 0; k <= kMaxRun; ++k) {
+                streak_[base][k] = streak;
+                streak = Double(streak);
+            }
+            for (int k = 0; k <= kMaxRun; ++k) {
+                uint64_t best = 0;
+                for (int e = 0; k + e <= kMaxRun; ++e) {
+                    best = std::max<uint64_t>(best, streak_[base][k + e]);
+                    streakWithin_[base][k][e] = best;
+                }
+            }
+        }
+        for (int s = 0; s < g.stockCount; ++s) {
+            bool seen[14] = {};
+            for (int j = s; j < g.stockCount; ++j) seen[g.stockRank[j]] = true;
+            for (int r = 1; r <= 13; ++r)
+                if (seen[r]) laterRanks_[s][laterRankCount_[s]++] = r;
+        }
+        for (int c = 0; c < kColumns; ++c) h_[c] = g.length[c];
+    }
+
+    BestLine Run() {
+        BestLine best;
+        State root{g_.full, g_.waste, 0, 0, 0, 0};
+        for (int c = 0; c < kColumns; ++c) {
+            root.cards += g_.length[c];
+            root.points += PointsLeftIn(c, g_.length[c]);
+        }
+        uint64_t target = static_cast<uint64_t>(Search(root, -1));
+        best.score = target;
+        // Walk down the line: at each state take a move whose child gives
+        // back exactly what is still to bank (exact, since it beats need).
+        State st = root;
+        while (st.cards > 0 && target > 0) {
+            Child children[kColumns + 1];
+            const int n = Children(st, children);
+            bool moved = false;
+            for (int i = 0; i < n && !moved; ++i) {
+                const Child& ch = children[i];
+                Enter(st, ch);
+                const int64_t v = static_cast<int64_t>(ch.gain) +
+                                  Search(ch.next, static_cast<int64_t>(target) - static_cast<int64_t>(ch.gain) - 1);
+                if (static_cast<uint64_t>(v) == target) {
+                    best.moves.push_back(Move{ch.column});
+                    target -= ch.gain;
+                    st = ch.next;
+                    moved = true;
+                } else {
+                    Leave(st, ch);
+                }
+            }
+            if (!moved) break;  // cannot happen: the value came from some move
+        }
+        best.clears = st.cards == 0;
+        best.nodes = nodes_;
+        return best;
+    }
+
+private:
+    struct State {
+        int index, w, s, k, cards;
+        uint64_t points;  // row points and column bonuses still on the table
+    };
+    struct Child {
+        int column;  // 1..7, or 0 for a draw
+        uint64_t gain;
+        uint64_t bound;
+        State next;
+    };
+
+    static uint64_t PointsLeftIn(int c, int height) {
+        return height == 0 ? 0 : static_cast<uint64_t>(5 * height * (height + 1) + 100 * (c + 1));
+    }
+    uint64_t Streak(const State& st) const { return streak_[st.s == 0][st.k]; }
+
+    uint64_t Bound(const State& st) const {
+        const bool stockLeft = st.s < g_.stockCount;
+        const int base = st.s == 0;
+        if (st.cards == 0) return Streak(st) + (stockLeft ? 4 : 0);
+        const uint8_t* row = runs_.data() + st.index * 32;
+        const int run = row[st.w];
+        if (!stockLeft) {
+            // The streak now banks only by clearing, in one run of every card.
+            return st.points + (run == st.cards ? streak_[base][st.k + st.cards] : 0);
+        }
+        uint64_t bound = st.points + 4 + streakWithin_[base][st.k][run];
+        int cap = 0;
+        for (int i = 0; i < laterRankCount_[st.s]; ++i) cap = std::max<int>(cap, row[16 + laterRanks_[st.s][i]]);
+        cap = std::min(cap, 31);  // a longer run is worth no more than 2^31
+        if (cap > 0) {
+            const int runs = g_.stockCount - st.s;
+            const int full = std::min(runs, st.cards / cap);
+            bound += static_cast<uint64_t>(full) << cap;
+            const int rest = st.cards - full * cap;
+            if (full < runs && rest > 0) bound += uint64_t{1} << rest;
+        }
+        return bound;
+    }
+
+    // The moves from st, best bound first. h_ must describe st.
+    int Children(const State& st, Child* out) const {
+        int n = 0;
+        auto add = [&](const Child& ch) {
+            int i = n++;
+            while (i > 0 && out[i - 1].bound < ch.bound) {
+                out[i] = out[i - 1];
+                --i;
+            }
+            out[i] = ch;
+        };
+        for (int c = 0; c < kColumns; ++c) {
+            const int height = h_[c];
+            if (height == 0 || !Matches(g_.top[c][height], st.w)) continue;
+            Child ch;
+            ch.column = c + 1;
+            ch.gain = static_cast<uint64_t>(10 * height + (height == 1 ? 100 * (c + 1) : 0));
+            ch.next = State{st.index - g_.stride[c], g_.top[c][height], st.s, st.k + 1, st.cards - 1,
+                            st.points - PointsLeftIn(c, height) + PointsLeftIn(c, height - 1)};
+            ch.bound = ch.gain + Bound(ch.next);
+            add(ch);
+        }
+        if (st.s < g_.stockCount) {
+            Child ch;
+            ch.column = 0;
+            ch.gain = Streak(st);
+            ch.next = State{st.index, g_.stockRank[st.s], st.s + 1, 0, st.cards, st.points};
+            ch.bound = ch.gain + Bound(ch.next);
+            add(ch);
+        }
+        return n;
+    }
+    void Enter(const State&, const Child& ch) {
+        if (ch.column > 0) --h_[ch.column - 1];
+    }
+    void Leave(const State&, const Child& ch) {
+        if (ch.column > 0) ++h_[ch.column - 1];
+    }
+
+    // The most st can still bank when that is more than need; otherwise an
+    // upper bound no greater than need.
+    int64_t Search(const State& st, int64_t need) {
+        if (st.cards == 0) return static_cast<int64_t>(Streak(st) + (st.s < g_.stockCount ? 4 : 0));
+        ++nodes_;
+        const uint64_t key = static_cast<uint64_t>(st.index) | static_cast<uint64_t>(st.w) << 19 |
+                             static_cast<uint64_t>(st.s) << 23 | static_cast<uint64_t>(st.k) << 28;
+        uint64_t stored = 0;
+        uint64_t known = UINT64_MAX;
+        if (memo_.Get(key, stored)) {
+            if (stored & 1) return static_cast<int64_t>(stored >> 1);
+            known = stored >> 1;
+            if (static_cast<int64_t>(known) <= need) return static_cast<int64_t>(known);
+        }
+        Child children[kColumns + 1];
+        const int n = Children(st, children);
+        if (n == 0) {  // stuck: the unbanked streak is lost
+            memo_.Put(key, 1);
+            return 0;
+        }
+        int64_t best = -1;
+        for (int i = 0; i < n; ++i) {
+            const Child& ch = children[i];
+            const int64_t floor = std::max(need, best);
+            if (static_cast<int64_t>(ch.bound) <= floor) {
+                // Sorted by bound: none of the rest can do better either.
+                best = std::max(best, static_cast<int64_t>(ch.bound));
+                break;
+            }
+            Enter(st, ch);
+            const int64_t v = static_cast<int64_t>(ch.gain) +
+                              Search(ch.next, floor - static_cast<int64_t>(ch.gain));
+            Leave(st, ch);
+            best = std::max(best, v);
+        }
+        if (best > need) {
+            memo_.Put(key, static_cast<uint64_t>(best) << 1 | 1);
+        } else {
+            memo_.Put(key, std::min(known, static_cast<uint64_t>(best)) << 1);
+        }
+        return best;
+    }
+
+    const Game& g_;
+    std::vector<uint8_t>& runs_;
+    uint64_t streak_[2][kMaxRun + 1];                    // [before the first draw][plays]
+    uint64_t streakWithin_[2][kMaxRun + 1][kMaxRun + 1];  // best streak within e more plays
+    int laterRanks_[kMaxStockCards][13];
+    int laterRankCount_[kMaxStockCards] = {};
+    int h_[kColumns];
+    ScoreTable& memo_;
+    uint64_t nodes_ = 0;
+};
+
+}  // namespace
+
+Verdict SolveByTable(const Position& position) {
+    const Game g(position);
+    std::vector<uint8_t>& table = Scratch().clear;
+    FillClearTable(g, table);
+    Verdict verdict;
+    PlayOut(g, table, verdict);
+    verdict.nodes = static_cast<uint64_t>(g.size);
+    return verdict;
+}
+
+Verdict SolveBySearch(const Position& position) {
+    const Game g(position);
+    ClearSearch search(g, UINT64_MAX);
+    Verdict verdict;
+    verdict.clearable = search.Run(verdict.moves) == 1;
+    verdict.nodes = search.nodes();
+    return verdict;
+}
+
+Verdict Solve(const Position& position) {
+    const Game g(position);
+    ClearSearch search(g, kSearchBudget);
+    Verdict verdict;
+    const int outcome = search.Run(verdict.moves);
+    verdict.nodes = search.nodes();
+    if (outcome >= 0) {
+        verdict.clearable = outcome == 1;
+        return verdict;
+    }
+    std::vector<uint8_t>& table = Scratch().clear;
+    FillClearTable(g, table);
+    PlayOut(g, table, verdict);
+    verdict.nodes += static_cast<uint64_t>(g.size);
+    return verdict;
+}
+
+BestLine Best(const Position& position) {
+    const Game g(position);
+    ScoreSearch search(g);
+    return search.Run();
+}
+
+}  // namespace solver

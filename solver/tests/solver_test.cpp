@@ -1,0 +1,452 @@
+// Tests for the solver: its answers against a plain exhaustive search on
+// small positions, its move lists replayed through the game's own rules,
+// the position notation, and kestrel-solve's error handling.
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/board.h"
+#include "game/game_flow.h"
+#include "game/game_record.h"
+#include "game/plays.h"
+#include "solver/game_deal.h"
+#include "solver/notation.h"
+#include "solver/solver.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using solver::Move;
+using solver::Position;
+
+// ---------------------------------------------------------------------------
+// The rules, written out plainly, apart from the solver.
+
+struct Table {
+    Position p;
+    size_t drawn = 0;
+    int waste = 0;
+    uint32_t streak = 0;
+    uint64_t score = 0;  // exact, as Best counts it
+
+    explicit Table(const Position& position) : p(position), waste(position.wasteRank), streak(position.superBonus) {}
+    bool Empty() const {
+        for (const auto& column : p.columns)
+            if (!column.empty()) return false;
+        return true;
+    }
+    bool CanPlay(int c) const { return !p.columns[c].empty() && solver::Matches(solver::RankOf(p.columns[c].back()), waste); }
+    void Play(int c) {
+        const uint64_t row = p.columns[c].size();
+        waste = solver::RankOf(p.columns[c].back());
+        p.columns[c].pop_back();
+        streak *= 2;
+        if (streak == 0) streak = 2;
+        score += row * 10 + (p.columns[c].empty() ? 100u * static_cast<uint64_t>(c + 1) : 0);
+    }
+    void Draw() {
+        waste = solver::RankOf(p.stock[drawn++]);
+        score += streak;
+        streak = 0;
+    }
+    // The cleared-table bonus: the streak, and 4 while stock is left.
+    void Finish() { score += streak + (drawn < p.stock.size() ? 4 : 0); }
+};
+
+// Applies a move list; "" or the first move that breaks the rules.
+std::string Replay(Table& t, const std::vector<Move>& moves) {
+    for (size_t i = 0; i < moves.size(); ++i) {
+        const Move m = moves[i];
+        if (t.Empty()) return "move " + std::to_string(i) + " after the table is cleared";
+        if (m.IsDraw()) {
+            if (t.drawn == t.p.stock.size()) return "move " + std::to_string(i) + " draws from an empty stock";
+            t.Draw();
+        } else {
+            if (m.column < 1 || m.column > 7 || !t.CanPlay(m.column - 1))
+                return "move " + std::to_string(i) + " plays column " + std::to_string(m.column) + ", which does not match";
+            t.Play(m.column - 1);
+        }
+    }
+    if (t.Empty()) t.Finish();
+    return "";
+}
+
+// Exhaustive answers with nothing but the rules and a memo of whole states.
+class Brute {
+public:
+    explicit Brute(const Position& p) : start_(p) {}
+
+    bool Clearable() { return CanClear(Table(start_)); }
+    uint64_t BestScore() { return MostFrom(Table(start_)); }
+
+private:
+    using Key = std::tuple<std::vector<size_t>, int, size_t, uint32_t>;
+    static Key KeyOf(const Table& t, bool withStreak) {
+        std::vector<size_t> heights;
+        for (const auto& column : t.p.columns) heights.push_back(column.size());
+        return Key(heights, t.waste, t.drawn, withStreak ? t.streak : 0);
+    }
+
+    bool CanClear(const Table& t) {
+        if (t.Empty()) return true;
+        if (!dead_.insert(KeyOf(t, false)).second) return false;
+        for (int c = 0; c < 7; ++c)
+            if (t.CanPlay(c)) {
+                Table next = t;
+                next.Play(c);
+                if (CanClear(next)) return true;
+            }
+        if (t.drawn < t.p.stock.size()) {
+            Table next = t;
+            next.Draw();
+            if (CanClear(next)) return true;
+        }
+        return false;
+    }
+
+    // Points still to bank from t (t.score is what was banked before).
+    uint64_t MostFrom(const Table& t) {
+        if (t.Empty()) {
+            Table end = t;
+            end.Finish();
+            return end.score - t.score;
+        }
+        const Key key = KeyOf(t, true);
+        auto found = best_.find(key);
+        if (found != best_.end()) return found->second;
+        uint64_t best = 0;  // stuck: the streak is lost
+        for (int c = 0; c < 7; ++c)
+            if (t.CanPlay(c)) {
+                Table next = t;
+                next.Play(c);
+                best = std::max(best, next.score - t.score + MostFrom(next));
+            }
+        if (t.drawn < t.p.stock.size()) {
+            Table next = t;
+            next.Draw();
+            best = std::max(best, next.score - t.score + MostFrom(next));
+        }
+        best_[key] = best;
+        return best;
+    }
+
+    Position start_;
+    std::set<Key> dead_;
+    std::map<Key, uint64_t> best_;
+};
+
+Position Parse(const std::string& text) {
+    Position p;
+    const std::string problem = solver::ParsePosition(text, &p);
+    EXPECT_EQ(problem, "") << text;
+    return p;
+}
+
+// Checks every answer the solver gives for p against the brute force and
+// the rules; returns the verdict so callers can count the kinds they saw.
+bool CheckAgainstBrute(const Position& p, const std::string& label) {
+    Brute brute(p);
+    const bool clearable = brute.Clearable();
+    const uint64_t best = brute.BestScore();
+
+    const solver::Verdict solved = solver::Solve(p);
+    EXPECT_EQ(solved.clearable, clearable) << label;
+    EXPECT_EQ(solver::SolveBySearch(p).clearable, clearable) << label;
+    const solver::Verdict byTable = solver::SolveByTable(p);
+    EXPECT_EQ(byTable.clearable, clearable) << label;
+    for (const solver::Verdict* v : {&solved, &byTable}) {
+        if (!v->clearable) continue;
+        Table t(p);
+        EXPECT_EQ(Replay(t, v->moves), "") << label;
+        EXPECT_TRUE(t.Empty()) << label << " moves " << solver::MovesText(v->moves);
+    }
+
+    const solver::BestLine line = solver::Best(p);
+    EXPECT_EQ(line.score, best) << label;
+    Table t(p);
+    EXPECT_EQ(Replay(t, line.moves), "") << label;
+    EXPECT_EQ(t.score, line.score) << label << " moves " << solver::MovesText(line.moves);
+    EXPECT_EQ(t.Empty(), line.clears) << label;
+    return clearable;
+}
+
+// ---------------------------------------------------------------------------
+
+// Hand-made positions whose answers show the rules and the meaning of best.
+TEST(SolverRules, SmallPositions) {
+    struct Case {
+        const char* deal;
+        uint32_t superBonus;
+        bool clearable;
+        uint64_t best;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"||AS||||;K;", 0, true, 310 + 2, "ace on king: 10 + 300, the streak 2 banked, no stock so no 4"},
+        {"||KS||||;A;", 0, true, 310 + 2, "king on ace"},
+        {"||KS||||;A;5C", 0, true, 310 + 2 + 4, "stock left at the clear: the flat 4"},
+        {"||7S||||;7;", 0, false, 0, "equal ranks never match"},
+        {"||7S||||;7;8C", 0, true, 310 + 2 + 0 + 0, "draw the 8 (banks 0), then play; the stock is empty"},
+        {"2D 6C 5H||||||;4;", 0, false, 30 + 20, "two plays, then stuck: the streak of 4 is lost"},
+        {"2D 6C 5H||||||;4;9S 3S KD", 0, true, 30 + 20 + 4 + 110 + 2 + 4,
+         "bank the streak with the useless 9, draw the 3 for the deuce, clear with stock left"},
+        {"||||||TC;9;", 0x80000000u, true, 710 + 2, "the streak doubles past 2^31 to 0, which shows as 2"},
+        {"||||||TC;9;", 6, true, 710 + 12, "a carried streak keeps doubling"},
+        {"||||||;9;4C", 8, true, 8 + 4, "an empty table: bank the carried streak, plus 4 for stock"},
+    };
+    for (const Case& c : cases) {
+        Position p = Parse(c.deal);
+        p.superBonus = c.superBonus;
+        EXPECT_EQ(solver::Solve(p).clearable, c.clearable) << c.deal << ": " << c.why;
+        EXPECT_EQ(solver::Best(p).score, c.best) << c.deal << ": " << c.why;
+        CheckAgainstBrute(p, c.deal);
+    }
+}
+
+// Random small tables (up to 13 cards, up to 6 in the stock), every column
+// length 0..5 and carried streaks near the wrap: solver and brute force
+// must agree on every verdict and every best score.
+TEST(SolverAgainstBruteForce, RandomSmallPositions) {
+    std::mt19937 random(20240611);
+    const uint32_t streaks[] = {0, 0, 0, 2, 1u << 20, 1u << 30, 0x80000000u, 0x40000001u};
+    int clearable = 0, stuck = 0;
+    for (int n = 0; n < 3000; ++n) {
+        Position p;
+        const int cards = static_cast<int>(random() % 14);
+        for (int i = 0; i < cards; ++i) {
+            auto& column = p.columns[random() % 7];
+            if (column.size() < 5) column.push_back(static_cast<int>(random() % 52) + 1);
+        }
+        p.wasteRank = static_cast<int>(random() % 13) + 1;
+        const int stock = static_cast<int>(random() % 7);
+        for (int i = 0; i < stock; ++i) p.stock.push_back(static_cast<int>(random() % 52) + 1);
+        p.superBonus = streaks[random() % 8];
+        const bool clears = CheckAgainstBrute(p, solver::PositionText(p) + " streak " + std::to_string(p.superBonus));
+        (clears ? clearable : stuck) += 1;
+        if (HasFailure()) break;
+    }
+    // Both kinds must be common, or the comparison proves little.
+    EXPECT_GT(clearable, 300);
+    EXPECT_GT(stuck, 300);
+}
+
+// Full deals: the search and the table are two independent routes to the
+// verdict. The listed seeds include deals that cannot be cleared and deals
+// hard enough that Solve hands over to the table.
+TEST(SolverEngines, AgreeOnFullDeals) {
+    int clearable = 0;
+    for (int seed : {2, 3, 4, 5, 41, 49, 103, 155, 362, 445, 641, 949}) {
+        const Position p = solver::DealPosition(seed);
+        const bool bySearch = solver::SolveBySearch(p).clearable;
+        EXPECT_EQ(bySearch, solver::SolveByTable(p).clearable) << "seed " << seed;
+        EXPECT_EQ(bySearch, solver::Solve(p).clearable) << "seed " << seed;
+        clearable += bySearch;
+    }
+    EXPECT_GT(clearable, 0);
+    EXPECT_LT(clearable, 12);
+}
+
+// ---------------------------------------------------------------------------
+// Replay through the game itself: the real StartDeal, PlayColumn and
+// DrawFromStock on the headless device.
+
+int CardsOnTable() {
+    int cards = 0;
+    for (int col = 1; col <= COLUMNS; ++col)
+        for (int row = 1; row <= ROWS; ++row) cards += gameRecord.Tableau[col][row] > 0;
+    return cards;
+}
+
+// Deals seed with StartDeal and plays the moves; "" or the first problem.
+std::string PlayInGame(int seed, const std::vector<Move>& moves) {
+    testing_support::ResetAll();
+    gameRecord = GameRecord{};
+    gameRecord.dealSeed = seed;
+    gameRecord.replayDeal = 1;
+    StartDeal();
+    const Position p = solver::DealPosition(seed);  // deals again: the same cards
+    for (int c = 0; c < COLUMNS; ++c)
+        for (int row = 1; row <= ROWS; ++row)
+            if (gameRecord.Tableau[c + 1][row] != p.columns[c][row - 1]) return "the bridge read another deal";
+    for (size_t i = 0; i < moves.size(); ++i) {
+        const int cards = CardsOnTable(), dealt = gameRecord.cardsDealt;
+        if (moves[i].IsDraw()) {
+            if (dealt >= DECK_CARDS) return "draw " + std::to_string(i) + " from an empty stock";
+            DrawFromStock();
+            if (gameRecord.cardsDealt != dealt + 1) return "draw " + std::to_string(i) + " drew nothing";
+        } else {
+            PlayColumn(ColumnX(moves[i].column) + 16);
+            if (CardsOnTable() != cards - 1) return "move " + std::to_string(i) + ": the game refused the play";
+        }
+    }
+    return "";
+}
+
+TEST(SolverReplayInGame, ClearingLinesClearTheTable) {
+    int clearable = 0;
+    for (int seed = 0; seed < 300; ++seed) {
+        const Position p = solver::DealPosition(seed);
+        const solver::Verdict v = solver::Solve(p);
+        if (!v.clearable) continue;
+        ++clearable;
+        ASSERT_EQ(PlayInGame(seed, v.moves), "") << "seed " << seed;
+        EXPECT_EQ(CardsOnTable(), 0) << "seed " << seed;
+        EXPECT_EQ(gameRecord.gameState, Cleared) << "seed " << seed;
+    }
+    EXPECT_GT(clearable, 200);
+}
+
+TEST(SolverReplayInGame, BestLinesScoreWhatTheyClaim) {
+    int cleared = 0;
+    for (int seed = 0; seed < 300; seed += 1) {
+        const Position p = solver::DealPosition(seed);
+        const solver::BestLine line = solver::Best(p);
+        ASSERT_EQ(PlayInGame(seed, line.moves), "") << "seed " << seed;
+        EXPECT_EQ(gameRecord.gameState == Cleared, line.clears) << "seed " << seed;
+        if (line.clears) {
+            ++cleared;
+            FinishClearedTable();  // banks the streak and adds the 4 on the game's clock
+        }
+        EXPECT_EQ(gameRecord.score, static_cast<uint32_t>(line.score)) << "seed " << seed;
+    }
+    EXPECT_GT(cleared, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Notation and kestrel-solve.
+
+TEST(SolverNotation, RoundTripsDeals) {
+    for (int seed : {0, 7, 64999}) {
+        const Position p = solver::DealPosition(seed);
+        Position back;
+        ASSERT_EQ(solver::ParsePosition(solver::PositionText(p), &back), "");
+        EXPECT_EQ(back.columns, p.columns);
+        EXPECT_EQ(back.wasteRank, p.wasteRank);
+        EXPECT_EQ(back.stock, p.stock);
+    }
+    Position p;
+    ASSERT_EQ(solver::ParsePosition(" 2C5D KH | ||||| ; 7h ;  TS JD", &p), "");
+    EXPECT_EQ(p.columns[0], (std::vector<int>{2, 18, 39}));
+    EXPECT_EQ(p.wasteRank, 7);
+    EXPECT_EQ(p.stock, (std::vector<int>{49, 24}));
+    EXPECT_EQ(solver::MovesText({Move{3}, Move{0}, Move{7}}), "3 D 7");
+}
+
+TEST(SolverNotation, MalformedDealsNameTheFault) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"||||||;5", "three parts"},
+        {"|||||;5;2C", "7 columns"},
+        {"|||||||;5;2C", "7 columns"},
+        {"1C||||||;5;", "column 1: \"1C\" is not a card"},
+        {"|||||7X|;5;", "column 6: \"7X\" is not a card"},
+        {"|||||7|;5;", "column 6: \"7\" is not a card"},
+        {"AC 2C 3C 4C 5C 6C||||||;5;", "column 1 has 6 cards"},
+        {"||||||;;", "the waste is empty"},
+        {"||||||;Z;", "waste: \"Z\" is not a rank"},
+        {"||||||;5C 6C;", "waste: \"5C 6C\" is not one card"},
+        {"||||||;5;2C 3Q", "stock: \"3Q\" is not a card"},
+        {"||||||;5;AC 2C 3C 4C 5C 6C 7C 8C 9C TC JC QC KC AD 2D 3D 4D", "stock has 17 cards"},
+        {"7H||||||;5;7H", "card 7H appears twice"},
+        {"||||||;7H;7H", "card 7H appears twice"},
+    };
+    for (const auto& [text, expected] : cases) {
+        Position p;
+        const std::string problem = solver::ParsePosition(text, &p);
+        EXPECT_NE(problem.find(expected), std::string::npos) << text << " gave: " << problem;
+    }
+}
+
+struct ToolRun {
+    int code = -1;
+    std::string out, err;
+};
+
+ToolRun RunTool(const std::string& arguments) {
+    static int runs = 0;
+    const std::string folder = testing_support::TempFolder("solve" + std::to_string(++runs));
+    const char* tool = std::getenv("KESTREL_SOLVE");
+    EXPECT_NE(tool, nullptr);
+    const std::string command = std::string(tool ? tool : "kestrel-solve") + " " + arguments + " >" + folder +
+                                "/out 2>" + folder + "/err";
+    const int status = std::system(command.c_str());
+    ToolRun run;
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    auto slurp = [](const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    run.out = slurp(folder + "/out");
+    run.err = slurp(folder + "/err");
+    return run;
+}
+
+TEST(SolverTool, BadArgumentsGiveOneLineAndCode2) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "nothing to solve"},
+        {"abc", "seed \"abc\" is not a seed"},
+        {"-5", "unknown option -5"},
+        {"65000", "seed 65000 is out of range"},
+        {"--frobnicate 3", "unknown option --frobnicate"},
+        {"--deal", "--deal needs a deal"},
+        {"--deal '||||||;5'", "--deal: a deal has three parts"},
+        {"--deal '||||||;K;' --deal 'XX||||||;K;'", "column 1: \"XX\" is not a card"},
+        {"--range 10", "--range needs two seeds"},
+        {"--range 9 3", "the start is after the end"},
+        {"--range 0 x9", "--range end \"x9\" is not a seed"},
+        {"--range 0 9 12", "--range takes no other seeds"},
+    };
+    for (const auto& [arguments, expected] : cases) {
+        const ToolRun run = RunTool(arguments);
+        EXPECT_EQ(run.code, 2) << arguments;
+        EXPECT_EQ(run.out, "") << arguments;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << arguments << ": " << run.err;
+        EXPECT_NE(run.err.find(expected), std::string::npos) << arguments << " gave: " << run.err;
+    }
+}
+
+TEST(SolverTool, SeedAndWrittenDealGiveTheSameAnswers) {
+    const ToolRun bySeed = RunTool("--json --best --moves 41 3");
+    ASSERT_EQ(bySeed.code, 0) << bySeed.err;
+    std::istringstream lines(bySeed.out);
+    std::string first, second;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_NE(first.find("\"seed\":41,"), std::string::npos) << first;
+    EXPECT_NE(first.find("\"clearable\":false"), std::string::npos) << first;
+    EXPECT_NE(first.find("\"best\":" + std::to_string(solver::Best(solver::DealPosition(41)).score) + ","),
+              std::string::npos)
+        << first;
+    EXPECT_NE(second.find("\"clearable\":true"), std::string::npos) << second;
+
+    const std::string deal = solver::PositionText(solver::DealPosition(3));
+    const ToolRun byText = RunTool("--json --best --moves --deal '" + deal + "'");
+    ASSERT_EQ(byText.code, 0) << byText.err;
+    // The same object, less the seed and the timings.
+    auto strip = [](std::string line) {
+        for (const char* field : {"\"solve_ms\":", "\"best_ms\":"}) {
+            const size_t at = line.find(field);
+            line.erase(at, line.find(',', at) - at);
+        }
+        return line.substr(line.find("\"deal\""));
+    };
+    EXPECT_EQ(strip(byText.out), strip(second + "\n"));
+
+    const ToolRun range = RunTool("--range 0 9");
+    ASSERT_EQ(range.code, 0) << range.err;
+    EXPECT_NE(range.out.find("seeds 0..9: 10 deals"), std::string::npos) << range.out;
+}
+
+}  // namespace
