@@ -25,16 +25,11 @@ std::string Environment(const char* name) {
     return value != nullptr ? value : "";
 }
 
-// With no display named and no driver asked for, there is nothing to try
-// (and SDL's attempts would only print noise before falling back).
-bool NoDisplayNamed() {
-    return Environment("DISPLAY").empty() && Environment("WAYLAND_DISPLAY").empty() &&
-           Environment("SDL_VIDEODRIVER").empty();
-}
-
-std::string UnreachableDisplay() {
-    const std::string x = Environment("DISPLAY");
-    return x.empty() ? "WAYLAND_DISPLAY " + Environment("WAYLAND_DISPLAY") : "DISPLAY " + x;
+// The display the environment names, if any.
+std::string NamedDisplay() {
+    if (!Environment("DISPLAY").empty()) return "DISPLAY " + Environment("DISPLAY");
+    if (!Environment("WAYLAND_DISPLAY").empty()) return "WAYLAND_DISPLAY " + Environment("WAYLAND_DISPLAY");
+    return "";
 }
 
 int InitialScale() {
@@ -54,23 +49,8 @@ DesktopWindow::~DesktopWindow() {
 }
 
 DesktopWindow::Opened DesktopWindow::Open(const char* title) {
-    // The plain window surface: no OpenGL, no Mesa and LLVM loaded for a
-    // 240 x 320 picture (about a tenth of the memory, and a quicker start).
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // a finger is the stylus, as the mouse is
-    if (NoDisplayNamed()) {
-        SDL_SetError("DISPLAY and WAYLAND_DISPLAY are unset");
-        return Opened::kNoDisplay;
-    }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Opened::kNoDisplay;
-    if (!DriverIsVisible(SDL_GetCurrentVideoDriver())) {
-        SDL_SetError("cannot reach %s, and SDL's '%s' video driver shows nothing", UnreachableDisplay().c_str(),
-                     SDL_GetCurrentVideoDriver());
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return Opened::kNoDisplay;
-    }
+    const Opened video = StartVideo();
+    if (video != Opened::kYes) return video;
     const int scale = InitialScale();
     window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, host::kScreenWidth * scale,
                                host::kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
@@ -83,6 +63,28 @@ DesktopWindow::Opened DesktopWindow::Open(const char* title) {
     }
     Repaint();  // black until the first frame
     return Opened::kYes;
+}
+
+DesktopWindow::Opened DesktopWindow::StartVideo() {
+    // The plain window surface: no OpenGL, no Mesa and LLVM loaded for a
+    // 240 x 320 picture (about a tenth of the memory, and a quicker start).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");  // a finger is the stylus, as the mouse is
+    const std::string named = NamedDisplay();
+    // Nothing named and no driver asked for: SDL's attempts would only print noise.
+    if (named.empty() && Environment("SDL_VIDEODRIVER").empty()) {
+        SDL_SetError("DISPLAY and WAYLAND_DISPLAY are unset");
+        return Opened::kNoDisplay;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Opened::kNoDisplay;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (DriverIsVisible(driver)) return Opened::kYes;
+    SDL_SetError("cannot reach %s, and SDL's '%s' video driver shows nothing",
+                 named.empty() ? "a display" : named.c_str(), driver);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return Opened::kNoDisplay;
 }
 
 void DesktopWindow::Show(const uint16_t* frame) {

@@ -36,6 +36,7 @@ public:
     Rect ShownInWindow() const;
 
 private:
+    static Opened StartVideo();
     SDL_Surface* Source(const uint16_t* frame);
     SDL_Surface* Staging(const SDL_PixelFormat* format);
     static void PaintBars(SDL_Surface* target, const Rect& shown);

@@ -21,6 +21,9 @@ public:
     // "none": until a waiting frame is due, or a whole refresh when nothing
     // new was presented since the previous such answer; else not at all.
     uint32_t IdleWaitMs(uint32_t nowMs) const;
+    // Nothing presented since the last step and nothing waiting: the game
+    // is waiting for the player.
+    bool Idle() const { return !frameWaiting_ && !newSinceStep_; }
     // The poll answered "none": a game step runs next.
     void StepBegins() { newSinceStep_ = false; }
 

@@ -32,7 +32,8 @@ bool ReadBmp(const std::string& path, png::Rgb* picture) {
     const int32_t rawHeight = static_cast<int32_t>(Le(bytes, 22, 4));
     const int height = rawHeight < 0 ? -rawHeight : rawHeight;
     const size_t offset = Le(bytes, 10, 4), pitch = (static_cast<size_t>(width) * 3 + 3) / 4 * 4;
-    if (width <= 0 || width > 4096 || height <= 0 || height > 4096 || offset + pitch * height > bytes.size()) return false;
+    if (width <= 0 || width > 4096 || height <= 0 || height > 4096) return false;
+    if (offset + pitch * static_cast<size_t>(height) > bytes.size()) return false;
     *picture = {width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 3)};
     for (int y = 0; y < height; ++y) {
         const size_t row = offset + pitch * static_cast<size_t>(rawHeight > 0 ? height - 1 - y : y);

@@ -36,6 +36,8 @@ MoveSound::~MoveSound() {
 }
 
 void MoveSound::Start() {
+    if (started_) return;
+    started_ = true;
     if (OpenDevice()) return;
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     OpenDevice();
@@ -55,6 +57,7 @@ bool MoveSound::OpenDevice() {
 }
 
 void MoveSound::Play(const std::string& file) {
+    Start();
     if (device_ == 0) return;
     SDL_ClearQueuedAudio(device_);  // the sound before is cut short, whatever comes now
     const std::vector<Uint8> samples = LoadFor(spec_, file);

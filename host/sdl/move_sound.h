@@ -13,6 +13,7 @@ public:
     ~MoveSound();
     // Opens the audio device on its own (a failing audio driver must not
     // take the video down with it); without one, SDL's silent dummy driver.
+    // Once; Play starts it too if need be.
     void Start();
     // Plays the file from its start; a missing or unreadable file is silence.
     void Play(const std::string& file);
@@ -20,6 +21,7 @@ public:
 private:
     bool OpenDevice();
 
+    bool started_ = false;
     SDL_AudioDeviceID device_ = 0;
     SDL_AudioSpec spec_{};
 };

@@ -39,13 +39,14 @@ struct Desktop {
     std::unique_ptr<desktop::InstanceChannel> channel;
     bool displayOpen = false;
     bool suspended = false;
-    bool inputOpen = false;
     bool frameBegun = false;
     uint16_t incoming[kFramePixels] = {};  // where the game copies a frame
     uint16_t latest[kFramePixels] = {};    // the newest distinct frame, shown or waiting
 };
 
-// Never destroyed: hooks may still be called while the process ends.
+// Never destroyed, and no SDL_Quit at exit: hooks may still be called while
+// the process ends, and when the X server goes away Xlib ends the process
+// from inside a call, where SDL_Quit would wait on the dead connection.
 Desktop& Host() {
     static Desktop* desktop = new Desktop();
     return *desktop;
@@ -54,15 +55,15 @@ Desktop& Host() {
 uint32_t NowMs() {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u);
+    const uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+    return static_cast<uint32_t>(ms);
 }
 
 std::string FindDeviceRoot() {
     const std::string program = desktop::OwnProgramPath();
     std::string root = desktop::DeviceRootFor(program);
     if (root.empty())
-        std::fprintf(stderr, "kestrel: the game's pictures are not next to %s (no ../share/kestrel or ../device/kestrel)\n",
-                     program.c_str());
+        std::fprintf(stderr, "kestrel: no ../share/kestrel or ../device/kestrel next to %s\n", program.c_str());
     return root;
 }
 
@@ -81,7 +82,8 @@ void ShowWaitingFrame(Desktop& d) {
 // Window matters that the game never hears of: repaints and full screen.
 bool HandledByWindow(Desktop& d, const SDL_Event& in) {
     if (in.type == SDL_WINDOWEVENT) {
-        const bool repaint = in.window.event == SDL_WINDOWEVENT_EXPOSED || in.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
+        const bool repaint =
+            in.window.event == SDL_WINDOWEVENT_EXPOSED || in.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
         if (repaint) d.window.Repaint();
         return repaint;
     }
@@ -98,7 +100,7 @@ bool NextGameEvent(Desktop& d, uint32_t waitMs, host::Event* event) {
     for (;;) {
         const uint32_t waited = NowMs() - start;
         const bool got = waitMs == 0 ? SDL_PollEvent(&in) != 0
-                                     : waited < waitMs && SDL_WaitEventTimeout(&in, static_cast<int>(waitMs - waited)) != 0;
+                                     : waited < waitMs && SDL_WaitEventTimeout(&in, static_cast<int>(waitMs - waited));
         if (!got) return false;
         if (HandledByWindow(d, in)) continue;
         if (d.input.Translate(in, d.window.ShownInWindow(), event)) return true;
@@ -125,6 +127,7 @@ bool PollEvent(Event* event) {
     AnswerRaiseRequests(d);
     if (NextGameEvent(d, 0, event)) return true;
     ShowWaitingFrame(d);
+    if (d.pacer.Idle()) d.sound.Start();  // once the game waits for the player, not before the title is up
     const uint32_t wait = d.pacer.IdleWaitMs(NowMs());
     if (wait > 0 && NextGameEvent(d, wait, event)) return true;
     ShowWaitingFrame(d);
@@ -145,10 +148,7 @@ bool CreateMainWindow(const char*) {
         std::exit(kNoDisplayExitCode);
     }
     if (opened != desktop::DesktopWindow::Opened::kYes) return false;
-    // No SDL_Quit at exit: when the X server goes away, Xlib ends the process
-    // from inside a call, and SDL_Quit would then wait on the dead connection.
     d.pacer = desktop::FramePacer(d.window.RefreshMs());
-    d.sound.Start();
     return true;
 }
 
@@ -160,11 +160,8 @@ bool DisplayOpen() {
 }
 void DisplayClose() { Host().displayOpen = false; }
 DisplayFormat GetDisplayFormat() { return {16, true}; }
-bool InputOpen() {
-    Host().inputOpen = Host().window.IsOpen();
-    return Host().inputOpen;
-}
-void InputClose() { Host().inputOpen = false; }
+bool InputOpen() { return Host().window.IsOpen(); }  // the keys come with the window
+void InputClose() {}
 void DisplaySuspend() { Host().suspended = true; }
 void DisplayResume() {
     Host().suspended = false;

@@ -2,7 +2,8 @@
 # The real kestrel in a virtual X server: the title as kestrel-sim draws it,
 # a click deals, a click on the stock draws (and sounds), hovering never
 # reaches the game, a second start leaves the first running, the focus comes
-# and goes, Ctrl+Q and the window's close both end the game with 0.
+# and goes, Ctrl+Q and the window's close both end the game with 0; and
+# without a display kestrel refuses in one line.
 #   desktop_e2e.sh KESTREL KESTREL_SIM XPROBE DEVICE_ROOT
 set -uo pipefail
 kestrel=$1 sim=$2 probe=$3 device=$4
@@ -71,6 +72,15 @@ export DISPLAY=:$(cat "$work/display")
 export XDG_RUNTIME_DIR=$work/run SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 export XPROBE_DUMP=$work/seen.png
+# In the sanitizer build: leaks of the system libraries SDL starts are theirs.
+export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")/lsan.supp:print_suppressions=0
+
+echo "== without a display: one line and a non-zero exit"
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$kestrel" >"$work/alone.out" 2>&1
+code=$?
+[ "$code" -ne 0 ] || fail "kestrel without a display ended with 0"
+[ "$(wc -l <"$work/alone.out")" -eq 1 ] || fail "kestrel without a display said: $(cat "$work/alone.out")"
+grep -q "no display" "$work/alone.out" || fail "kestrel without a display said: $(cat "$work/alone.out")"
 
 echo "== start: the title, at twice the size"
 started=$(now_ms)

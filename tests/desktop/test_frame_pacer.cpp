@@ -35,11 +35,14 @@ TEST(FramePacer, NothingWaitingNothingToShow) {
 
 TEST(FramePacer, IdleWaitIsARefreshOnlyWhenNothingNewCame) {
     FramePacer pacer(kRefresh);
+    EXPECT_TRUE(pacer.Idle());
     EXPECT_EQ(pacer.IdleWaitMs(0), kRefresh);  // a game that presents nothing
     pacer.NewFrame();
     pacer.Shown(100);
+    EXPECT_FALSE(pacer.Idle());
     EXPECT_EQ(pacer.IdleWaitMs(100), 0u);  // a new frame came in the last step: the game is busy
     pacer.StepBegins();
+    EXPECT_TRUE(pacer.Idle());
     EXPECT_EQ(pacer.IdleWaitMs(101), kRefresh);
 }
 
@@ -48,6 +51,8 @@ TEST(FramePacer, IdleWaitEndsWhenAWaitingFrameIsDue) {
     pacer.NewFrame();
     pacer.Shown(100);
     pacer.NewFrame();
+    pacer.StepBegins();
+    EXPECT_FALSE(pacer.Idle());  // a frame still waits to be shown
     EXPECT_EQ(pacer.IdleWaitMs(105), 12u);
     EXPECT_EQ(pacer.IdleWaitMs(117), 0u);
 }
