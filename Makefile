@@ -36,7 +36,7 @@ screenshots: all
 play:
 	@[ -n "$$DISPLAY$$WAYLAND_DISPLAY" ] || { echo "make play: no display to show the game on (DISPLAY and WAYLAND_DISPLAY are unset); run it in a desktop session" >&2; exit 1; }
 	@tools/install-deps.sh
-	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	cmake --build $(BUILD) --target kestrel
 	$(BUILD)/bin/kestrel
 
