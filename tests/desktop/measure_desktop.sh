@@ -30,10 +30,12 @@ for run in 1 2 3 4 5; do
   started=$(now_ms)
   "$kestrel" 2>/dev/null &
   pid=$!
-  window=$("$probe" window "$pid" 30000)
-  "$probe" shows "$window" "$work/sim/final.png" 30000 || exit 1
+  # SDL's OpenGL path may make its window anew: look again until the title shows.
+  until window=$("$probe" window "$pid" 30000) && "$probe" shows "$window" "$work/sim/final.png" 1000 2>/dev/null; do
+    [ $(( $(now_ms) - started )) -lt 30000 ] || exit 1
+  done
   echo "start to title: $(( $(now_ms) - started )) ms"
-  [ "$run" -lt 5 ] && { kill "$pid"; wait "$pid"; }
+  [ "$run" -lt 5 ] && { kill "$pid"; wait "$pid"; sleep 1; }
 done
 pids+=($pid)
 tap "$window" 240 580  # deal (a touch at (120, 290) lies in no play zone)
