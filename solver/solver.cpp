@@ -171,7 +171,8 @@ void PlayOut(const Game& g, const std::vector<uint8_t>& table, Verdict& verdict)
             --h[played];
             verdict.moves.push_back(Move{played + 1});
         } else {
-            w = g.stockRank[s++];  // the table says a draw keeps the line
+            if (s == g.stockCount) break;  // cannot happen: the table said this clears
+            w = g.stockRank[s++];
             verdict.moves.push_back(Move{0});
         }
     }

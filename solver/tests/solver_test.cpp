@@ -6,12 +6,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <random>
-#include <set>
 #include <sstream>
 #include <string>
-#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -91,11 +90,13 @@ public:
     uint64_t BestScore() { return MostFrom(Table(start_)); }
 
 private:
-    using Key = std::tuple<std::vector<size_t>, int, size_t, uint32_t>;
+    // Heights (3 bits each), waste, cards drawn and the streak, packed.
+    using Key = uint64_t;
     static Key KeyOf(const Table& t, bool withStreak) {
-        std::vector<size_t> heights;
-        for (const auto& column : t.p.columns) heights.push_back(column.size());
-        return Key(heights, t.waste, t.drawn, withStreak ? t.streak : 0);
+        Key key = 0;
+        for (const auto& column : t.p.columns) key = key << 3 | column.size();
+        key = (key << 4 | static_cast<Key>(t.waste)) << 5 | t.drawn;
+        return key << 32 | (withStreak ? t.streak : 0);
     }
 
     bool CanClear(const Table& t) {
@@ -142,8 +143,8 @@ private:
     }
 
     Position start_;
-    std::set<Key> dead_;
-    std::map<Key, uint64_t> best_;
+    std::unordered_set<Key> dead_;
+    std::unordered_map<Key, uint64_t> best_;
 };
 
 Position Parse(const std::string& text) {
@@ -214,36 +215,90 @@ TEST(SolverRules, SmallPositions) {
     }
 }
 
-// Random small tables (up to 13 cards, up to 6 in the stock), every column
-// length 0..5 and carried streaks near the wrap: solver and brute force
-// must agree on every verdict and every best score.
-TEST(SolverAgainstBruteForce, RandomSmallPositions) {
-    std::mt19937 random(20240611);
-    const uint32_t streaks[] = {0, 0, 0, 2, 1u << 20, 1u << 30, 0x80000000u, 0x40000001u};
-    int clearable = 0, stuck = 0;
-    for (int n = 0; n < 3000; ++n) {
-        Position p;
-        const int cards = static_cast<int>(random() % 14);
-        for (int i = 0; i < cards; ++i) {
-            auto& column = p.columns[random() % 7];
-            if (column.size() < 5) column.push_back(static_cast<int>(random() % 52) + 1);
-        }
-        p.wasteRank = static_cast<int>(random() % 13) + 1;
-        const int stock = static_cast<int>(random() % 7);
-        for (int i = 0; i < stock; ++i) p.stock.push_back(static_cast<int>(random() % 52) + 1);
-        p.superBonus = streaks[random() % 8];
-        const bool clears = CheckAgainstBrute(p, solver::PositionText(p) + " streak " + std::to_string(p.superBonus));
-        (clears ? clearable : stuck) += 1;
-        if (HasFailure()) break;
-    }
-    // Both kinds must be common, or the comparison proves little.
-    EXPECT_GT(clearable, 300);
-    EXPECT_GT(stuck, 300);
+// A full table that is one chain of 35 ranks, 1, 2, 3, ... round and round,
+// laid so that it plays out column by column once a king is drawn. One run
+// of all 35 would end on a streak of 16 (2^32 wraps to 2 at play 32); the
+// best line banks 2^31 with a draw after 31 plays, then takes the last four
+// for 16 and clears with a card still in the stock.
+TEST(SolverRules, LongestRunBanksBeforeTheStreakWraps) {
+    Position p;
+    for (int c = 0; c < 7; ++c)
+        for (int i = 5 * c + 5; i > 5 * c; --i) p.columns[c].push_back((i - 1) % 13 + 1);  // rank of chain card i
+    p.wasteRank = 3;       // matches no nearest card
+    p.stock = {13, 5, 9};  // king starts the chain; 5 goes on the 6 that follows card 31
+    EXPECT_TRUE(solver::Solve(p).clearable);
+    const solver::BestLine line = solver::Best(p);
+    EXPECT_EQ(line.score, (uint64_t{1} << 31) + 16 + 4 + 3850);
+    EXPECT_TRUE(line.clears);
+    Table t(p);
+    EXPECT_EQ(Replay(t, line.moves), "");
+    EXPECT_EQ(t.score, line.score);
 }
 
-// Full deals: the search and the table are two independent routes to the
-// verdict. The listed seeds include deals that cannot be cleared and deals
-// hard enough that Solve hands over to the table.
+// Random positions, every column length 0..5, carried streaks near the
+// wrap: solver and brute force must agree on every verdict and every best
+// score. Small tables with little stock, then fewer, deeper positions with
+// a long stock, where the stock arguments of the search and the table do
+// their work.
+TEST(SolverAgainstBruteForce, RandomPositions) {
+    std::mt19937 random(20240611);
+    const uint32_t streaks[] = {0, 0, 0, 2, 1u << 20, 1u << 30, 0x80000000u, 0x40000001u};
+    struct Tier {
+        int count, minCards, maxCards, minStock, maxStock;
+    };
+    for (const Tier& tier : {Tier{2500, 0, 13, 0, 6}, Tier{150, 10, 16, 8, 16}}) {
+        int clearable = 0, stuck = 0;
+        for (int n = 0; n < tier.count && !HasFailure(); ++n) {
+            Position p;
+            const int cards = tier.minCards + static_cast<int>(random() % (tier.maxCards - tier.minCards + 1));
+            for (int placed = 0; placed < cards;) {
+                auto& column = p.columns[random() % 7];
+                if (column.size() < 5) {
+                    column.push_back(static_cast<int>(random() % 52) + 1);
+                    ++placed;
+                }
+            }
+            p.wasteRank = static_cast<int>(random() % 13) + 1;
+            const int stock = tier.minStock + static_cast<int>(random() % (tier.maxStock - tier.minStock + 1));
+            for (int i = 0; i < stock; ++i) p.stock.push_back(static_cast<int>(random() % 52) + 1);
+            p.superBonus = streaks[random() % 8];
+            const bool clears =
+                CheckAgainstBrute(p, solver::PositionText(p) + " streak " + std::to_string(p.superBonus));
+            (clears ? clearable : stuck) += 1;
+        }
+        // Both kinds must be common, or the comparison proves little.
+        EXPECT_GT(clearable, tier.count / 10) << "tier of " << tier.count;
+        EXPECT_GT(stuck, tier.count / 10) << "tier of " << tier.count;
+    }
+}
+
+// The search and the table are two independent routes to the verdict.
+// Random positions too large for the brute force, then full deals; the
+// listed seeds include deals that cannot be cleared and deals hard enough
+// that Solve hands over to the table.
+TEST(SolverEngines, AgreeOnLargerPositions) {
+    std::mt19937 random(7);
+    int clearable = 0;
+    for (int n = 0; n < 600; ++n) {
+        Position p;
+        const int cards = 12 + static_cast<int>(random() % 19);
+        for (int placed = 0; placed < cards;) {
+            auto& column = p.columns[random() % 7];
+            if (column.size() < 5) {
+                column.push_back(static_cast<int>(random() % 52) + 1);
+                ++placed;
+            }
+        }
+        p.wasteRank = static_cast<int>(random() % 13) + 1;
+        for (int i = 0; i < 16; ++i) p.stock.push_back(static_cast<int>(random() % 52) + 1);
+        const bool bySearch = solver::SolveBySearch(p).clearable;
+        ASSERT_EQ(bySearch, solver::SolveByTable(p).clearable) << solver::PositionText(p);
+        clearable += bySearch;
+    }
+    EXPECT_GT(clearable, 60);
+    EXPECT_LT(clearable, 540);
+}
+
 TEST(SolverEngines, AgreeOnFullDeals) {
     int clearable = 0;
     for (int seed : {2, 3, 4, 5, 41, 49, 103, 155, 362, 445, 641, 949}) {
