@@ -56,6 +56,11 @@ bool MoveSound::OpenDevice() {
     return false;
 }
 
+std::string MoveSound::Driver() const {
+    const char* driver = device_ != 0 ? SDL_GetCurrentAudioDriver() : nullptr;
+    return driver != nullptr ? driver : "";
+}
+
 void MoveSound::Play(const std::string& file) {
     Start();
     if (device_ == 0) return;

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <string>
 
 namespace desktop {
@@ -17,6 +18,10 @@ public:
     void Start();
     // Plays the file from its start; a missing or unreadable file is silence.
     void Play(const std::string& file);
+    // Bytes of sound queued and not yet handed to the device.
+    uint32_t QueuedBytes() const { return device_ != 0 ? SDL_GetQueuedAudioSize(device_) : 0; }
+    // The audio driver in use ("" before Start, or when no device opened).
+    std::string Driver() const;
 
 private:
     bool OpenDevice();
