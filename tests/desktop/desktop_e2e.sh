@@ -2,15 +2,16 @@
 # The real kestrel in a virtual X server: the title as kestrel-sim draws it,
 # a click deals, a click on the stock draws (and sounds), hovering never
 # reaches the game, a second start leaves the first running, the focus comes
-# and goes, Ctrl+Q and the window's close both end the game with 0; and
-# without a display kestrel refuses in one line.
+# and goes, an uncovered window repaints itself, Ctrl+Q and the window's
+# close both end the game with 0; and without a display kestrel refuses in
+# one line.
 #   desktop_e2e.sh KESTREL KESTREL_SIM XPROBE DEVICE_ROOT
 set -uo pipefail
 kestrel=$1 sim=$2 probe=$3 device=$4
 
 failed=0
 fail() { echo "FAIL: $*" >&2; failed=1; exit 1; }
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool xlogo; do
   command -v "$tool" >/dev/null || fail "$tool is missing (tools/install-deps.sh installs it)"
 done
 
@@ -130,6 +131,15 @@ sleep 0.3
 "$probe" focus "$window"
 sleep 0.3
 "$probe" shows "$window" "$work/before.png" 5000 || fail "window not whole after the focus came back"
+
+echo "== covered and uncovered, the window shows its last frame again by itself"
+xlogo -geometry 760x1000+0+0 2>/dev/null &
+cover=$!
+pids+=($cover)
+covered() { ! "$probe" shows "$window" "$work/before.png" 0 2>/dev/null; }
+wait_for 10 covered || fail "the window was never covered"
+kill "$cover"
+"$probe" shows "$window" "$work/before.png" 5000 || fail "window not repainted after being uncovered"
 
 echo "== Ctrl+Q ends the game with 0"
 xdotool keydown ctrl keydown q sleep 0.15 keyup q keyup ctrl
