@@ -1,0 +1,125 @@
+// kestrel-fuzz-seeds OUTDIR: the hand-made part of the fuzzers' seed corpus
+// (the art tool makes the rest): edge-sized picture files, simulator scripts,
+// and message sequences for the window procedure target, in its encoding
+// (see fuzz_window_proc.cpp).
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Sequence {
+public:
+    Sequence& Stylus(int op, int x, int y) {
+        bytes_.push_back(static_cast<uint8_t>(op));
+        Word(x);
+        Word(y);
+        return *this;
+    }
+    Sequence& Down(int x, int y) { return Stylus(0, x, y); }
+    Sequence& Up(int x, int y) { return Stylus(1, x, y); }
+    Sequence& Move(int x, int y) { return Stylus(2, x, y); }
+    Sequence& Key(bool down, int slot) {
+        bytes_.push_back(down ? 3 : 4);
+        bytes_.push_back(static_cast<uint8_t>(slot));
+        return *this;
+    }
+    Sequence& Other(int kind) {  // 0 create, 1 destroy, 2 activate, 3 set focus, 4 kill focus, 5 paint
+        bytes_.push_back(5);
+        bytes_.push_back(static_cast<uint8_t>(kind));
+        bytes_.insert(bytes_.end(), 16, 0);
+        return *this;
+    }
+    Sequence& Steps(int n) {
+        bytes_.push_back(6);
+        bytes_.push_back(static_cast<uint8_t>(n - 1));
+        return *this;
+    }
+    Sequence& Wait(uint32_t ms) {
+        bytes_.push_back(7);
+        Word(static_cast<int>(ms & 0xFFFF));
+        Word(static_cast<int>(ms >> 16));
+        return *this;
+    }
+    Sequence& Tap(int x, int y) { return Down(x, y).Steps(1).Up(x, y).Steps(1); }
+    Sequence& Press(int slot) { return Key(true, slot).Steps(1).Key(false, slot).Steps(1); }
+    const std::vector<uint8_t>& Bytes() const { return bytes_; }
+
+private:
+    void Word(int value) {
+        bytes_.push_back(static_cast<uint8_t>(value & 0xFF));
+        bytes_.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
+    }
+    std::vector<uint8_t> bytes_;
+};
+
+bool Write(const fs::path& file, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+bool Write(const fs::path& file, const std::string& text) { return Write(file, std::vector<uint8_t>(text.begin(), text.end())); }
+
+Sequence Dealt() { return Sequence().Tap(120, 160).Steps(1); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kestrel-fuzz-seeds OUTDIR\n");
+        return 2;
+    }
+    const fs::path out = argv[1];
+    for (const char* folder : {"loader", "sim_script", "window_proc"}) fs::create_directories(out / folder);
+    bool ok = true;
+
+    // Picture files around the header's end: none, part of a pixel, one, two.
+    std::vector<uint8_t> bmp(54, 0);
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    for (std::size_t size : {0, 53, 54, 56, 57, 59, 60}) {
+        std::vector<uint8_t> bytes(bmp.begin(), bmp.begin() + static_cast<long>(std::min<std::size_t>(size, 54)));
+        for (std::size_t k = bytes.size(); k < size; ++k) bytes.push_back(static_cast<uint8_t>(k * 37));
+        ok &= Write(out / "loader" / ("size-" + std::to_string(size) + ".bmp"), bytes);
+    }
+
+    const char* scripts[][2] = {
+        {"deal-draw-play", "down 120 160\nstep\nup 120 160\nstep\nkey A down\nstep\nkey A up\nstep 2\ndown 10 200\nstep\nup 10 200\nclose\n"},
+        {"menu", "# the menu items\ndown 10 10\nstep\nup 10 10\nstep\ndown 10 75\nstep\nup 10 75\nmove 10 30\nstep 3\n"},
+        {"keys-focus-wait", "key Start down\nkey ExtraC1 up\nfocus lost\nwait 4294967295\nfocus gained\nstep 100000000\r\n"},
+        {"bad", "down 1 2 3\n"},
+        {"bad-number", "wait 4294967296\n"},
+        {"bad-key", "key Middle down\n"},
+    };
+    for (const auto& script : scripts) ok &= Write(out / "sim_script" / (std::string(script[0]) + ".txt"), script[1]);
+
+    Sequence columns = Dealt();
+    for (int round = 0; round < 3; ++round)
+        for (int col = 0; col < 7; ++col) columns.Tap(col * 34 + 10, 120 + col * 20);
+    Sequence draws = Dealt();
+    for (int k = 0; k < 17; ++k) draws.Press(4);
+    Sequence stock = Dealt();
+    for (int k = 0; k < 8; ++k) stock.Tap(10, 290).Tap(k * 34 + 5, 100);
+    const Sequence menus = Dealt().Tap(10, 10).Tap(10, 75).Press(6).Tap(10, 55).Steps(1).Tap(10, 10).Down(10, 30).Steps(3);
+    const Sequence banner = Dealt().Down(120, 10).Steps(2).Move(120, 200).Steps(1).Up(170, 200).Steps(1);
+    const Sequence focus = Dealt().Other(4).Tap(50, 100).Other(3).Other(5).Other(2).Other(0).Steps(2);
+    const Sequence destroy = Dealt().Tap(80, 100).Other(1).Down(10, 10).Steps(1);
+    const Sequence quitKey = Dealt().Key(true, 7).Steps(1);
+    const Sequence quitCorner = Sequence().Down(200, 5).Steps(1);
+    const Sequence held = Dealt().Key(true, 4).Steps(1).Tap(10, 290).Tap(40, 100).Key(false, 4).Wait(3000000000u).Steps(2);
+    const struct {
+        const char* name;
+        const Sequence& sequence;
+    } sequences[] = {{"columns", columns}, {"draws", draws},   {"stock", stock},        {"menus", menus},
+                     {"banner", banner},   {"focus", focus},   {"destroy", destroy},    {"quit-key", quitKey},
+                     {"quit-corner", quitCorner}, {"held-a", held}};
+    for (const auto& s : sequences) ok &= Write(out / "window_proc" / (std::string(s.name) + ".bin"), s.sequence.Bytes());
+    if (!ok) std::fprintf(stderr, "kestrel-fuzz-seeds: cannot write under %s\n", out.c_str());
+    return ok ? 0 : 1;
+}
