@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The real kestrel in a virtual X server: the title as kestrel-sim draws it,
 # a click deals, a click on the stock draws (and sounds), hovering never
-# reaches the game, a second start leaves the first running, the focus comes
-# and goes, an uncovered window repaints itself, Ctrl+Q and the window's
-# close both end the game with 0; and without a display kestrel refuses in
-# one line.
+# reaches the game, a second start raises the first and leaves it running,
+# the focus comes and goes, an uncovered window repaints itself, Ctrl+Q and
+# the window's close both end the game with 0; and without a display
+# kestrel refuses in one line.
 #   desktop_e2e.sh KESTREL KESTREL_SIM XPROBE DEVICE_ROOT
 set -uo pipefail
 kestrel=$1 sim=$2 probe=$3 device=$4
@@ -91,14 +91,20 @@ first=$kestrel_pid
 echo "title on screen $(( $(now_ms) - started )) ms after the start"
 [ "$("$probe" size "$window")" = "480 640" ] || fail "window is $("$probe" size "$window"), not 480 640"
 
-echo "== a second kestrel ends with 0 within a second and leaves the first running"
+echo "== a second kestrel ends with 0 within a second and raises the first, which runs on"
+xlogo -geometry "$("$probe" geometry "$window")" 2>/dev/null &
+cover=$!
+pids+=($cover)
+covered() { ! "$probe" shows "$window" "$1" 0 2>/dev/null; }
+wait_for 10 covered "$title" || fail "the window was never covered"
 second_start=$(now_ms)
 "$kestrel" >>"$work/kestrel.log" 2>&1
 code=$? took=$(( $(now_ms) - second_start ))
 [ "$code" -eq 0 ] || fail "second kestrel ended with $code"
 [ "$took" -lt 1000 ] || fail "second kestrel took $took ms"
+"$probe" shows "$window" "$title" 5000 || fail "the first window was not raised over the one covering it"
 kill -0 "$first" 2>/dev/null || fail "the first kestrel ended"
-"$probe" shows "$window" "$title" 5000 || fail "the first window changed"
+kill "$cover"
 
 echo "== hovering over the quit corner does not quit"
 for spot in "470 5" "400 30" "470 35" "380 2"; do
@@ -133,11 +139,10 @@ sleep 0.3
 "$probe" shows "$window" "$work/before.png" 5000 || fail "window not whole after the focus came back"
 
 echo "== covered and uncovered, the window shows its last frame again by itself"
-xlogo -geometry 760x1000+0+0 2>/dev/null &
+xlogo -geometry "$("$probe" geometry "$window")" 2>/dev/null &
 cover=$!
 pids+=($cover)
-covered() { ! "$probe" shows "$window" "$work/before.png" 0 2>/dev/null; }
-wait_for 10 covered || fail "the window was never covered"
+wait_for 10 covered "$work/before.png" || fail "the window was never covered"
 kill "$cover"
 "$probe" shows "$window" "$work/before.png" 5000 || fail "window not repainted after being uncovered"
 

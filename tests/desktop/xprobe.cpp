@@ -7,6 +7,7 @@
 //                                  crisply scaled and centred on black
 //   grab WIN OUT.png               write the window's 240 x 320 screen
 //   size WIN                       print the window's size as W H
+//   geometry WIN                   print where the window is, as WxH+X+Y
 //   resize WIN W H                 move the window to the top-left corner, resize
 //                                  it and wait until it has that size
 //   close WIN                      ask the window to close, as a title bar would
@@ -243,6 +244,15 @@ int Run(Display* display, int argc, char** argv) {
         XWindowAttributes attributes;
         if (!XGetWindowAttributes(display, window, &attributes)) return 1;
         return std::printf("%d %d\n", attributes.width, attributes.height), 0;
+    }
+    if (command == "geometry" && argc == 3) {
+        XWindowAttributes attributes;
+        int x = 0, y = 0;
+        Window child;
+        if (!XGetWindowAttributes(display, window, &attributes) ||
+            !XTranslateCoordinates(display, window, attributes.root, 0, 0, &x, &y, &child))
+            return 1;
+        return std::printf("%dx%d+%d+%d\n", attributes.width, attributes.height, x, y), 0;
     }
     if (command == "resize" && argc == 5) return Resize(display, window, std::atoi(argv[3]), std::atoi(argv[4]));
     if (command == "close" && argc == 3) return Close(display, window);
