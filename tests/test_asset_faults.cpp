@@ -7,12 +7,14 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -44,7 +46,7 @@ const char* const SCRIPT =
     "down 200 5\nstep\n";
 constexpr std::size_t SCRIPT_STEPS = 16;
 
-enum class Fault { None, Missing, Truncated, ZeroLength, HeaderOnly, Garbage, Huge, Directory, Unreadable };
+enum class Fault { None, Missing, Truncated, ZeroLength, HeaderOnly, Garbage, Huge, Directory, Unreadable, Pipe };
 
 const char* FaultName(Fault fault) {
     switch (fault) {
@@ -57,6 +59,7 @@ const char* FaultName(Fault fault) {
         case Fault::Huge: return "huge";
         case Fault::Directory: return "directory";
         case Fault::Unreadable: return "unreadable";
+        case Fault::Pipe: return "pipe";
     }
     return "?";
 }
@@ -180,6 +183,10 @@ protected:
                 fs::create_directories(path + "/inside");
                 return;
             case Fault::Unreadable: fs::permissions(path, fs::perms::none); return;
+            case Fault::Pipe:  // with no writer: opening it to read would wait for ever
+                fs::remove(path);
+                ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+                return;
         }
         testing_support::WriteFileBytes(path, bytes);
     }
@@ -222,8 +229,17 @@ protected:
                     static_cast<char*>(nullptr));
             ::_exit(127);
         }
+        // A run that hangs is killed and fails, rather than holding the test.
         int status = 0;
-        ::waitpid(child, &status, 0);
+        for (int waited = 0; ::waitpid(child, &status, WNOHANG) == 0; ++waited) {
+            if (waited == 6000) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                ADD_FAILURE() << "kestrel-sim did not end within 60 s";
+                break;
+            }
+            ::usleep(10000);
+        }
         ::close(outFd);
         ::close(errFd);
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -248,7 +264,10 @@ std::vector<std::string> ExpectedOpens(const std::string& faulty, Fault fault, b
     *playsOn = true;
     for (const ArtFile& art : CatalogueFiles()) {
         const Fault f = art.name == faulty ? fault : Fault::None;
-        const bool cannotOpen = f == Fault::Missing || f == Fault::Directory || f == Fault::Unreadable;
+        // A pipe is opened by the file calls, then refused as no file; the
+        // stream loader refuses it before opening.
+        const bool cannotOpen = f == Fault::Missing || f == Fault::Directory || f == Fault::Unreadable ||
+                                (f == Fault::Pipe && art.stream);
         if (cannotOpen && art.stream) {
             *playsOn = false;
             break;
@@ -344,7 +363,7 @@ std::vector<DamageCase> DamageCases() {
     std::vector<DamageCase> cases;
     for (const char* file : {"title.bmp", "100.bmp", "add.bmp", "52.bmp"})
         for (Fault fault : {Fault::Truncated, Fault::ZeroLength, Fault::HeaderOnly, Fault::Garbage, Fault::Huge,
-                            Fault::Directory, Fault::Unreadable})
+                            Fault::Directory, Fault::Unreadable, Fault::Pipe})
             cases.push_back({file, fault});
     return cases;
 }

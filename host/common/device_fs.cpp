@@ -50,7 +50,9 @@ std::string Resolve(const std::string& root, const char* devicePath) {
 int OpenFile(const std::string& root, const char* devicePath) {
     const std::string path = Resolve(root, devicePath);
     if (path.empty()) return -1;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe or device where a file should be is refused
+    // below instead of holding the open; reads of a regular file never block.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return -1;
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {  // a folder is not a file
