@@ -40,5 +40,22 @@ play:
 	cmake --build $(BUILD) --target kestrel
 	$(BUILD)/bin/kestrel
 
+# The fuzzers, built with clang (ASan, UBSan, libFuzzer) in $(FUZZ_BUILD), each
+# run for FUZZ_SECONDS; the corpus grows in $(FUZZ_BUILD)/fuzz-corpus.
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	bash tests/fuzz/build_fuzzers.sh . $(FUZZ_BUILD)
+	bash tests/fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The random player for GAMES deals under ASan and UBSan, checking the rules
+# after every step: make soak GAMES=100000 SEED=3
+GAMES ?= 1000
+SEED  ?= 1
+soak: deps
+	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DKESTREL_SANITIZE=ON
+	cmake --build $(ASAN_BUILD) --target kestrel-soak art
+	$(ASAN_BUILD)/bin/kestrel-soak --games $(GAMES) --seed $(SEED) --root $(ASAN_BUILD)/device --progress
+
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
