@@ -68,7 +68,9 @@ TEST_F(MoveSoundTest, WithoutAWorkingDriverTheGamePlaysOnInSilence) {
             setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
             MoveSound sound;
             sound.Play(*wav_);
-            std::exit(sound.Driver() == "dummy" && sound.QueuedBytes() > 0 ? 0 : 1);
+            const bool silentDevice = sound.Driver() == "dummy" && sound.QueuedBytes() > 0;
+            unlink(wav_->c_str());  // this process's own copy: it ends here, before the suite's tear-down
+            std::exit(silentDevice ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
