@@ -387,38 +387,37 @@ constexpr uint64_t kSearchBudget = 6000;
 // Runs are worth 2^length, so the answer is ruled by its longest run and
 // the bound is tight where it matters.
 
-// Open addressing on the packed state. Kept between calls: a new search
-// bumps the generation, which empties every slot at once.
+// Open addressing on the packed state. The slots are kept between calls and
+// a search starts on a small prefix of them, so that an easy deal works in
+// cache. Slots are tagged with a generation: a new search, or a move to a
+// bigger prefix, bumps it, which empties every slot at once.
 class ScoreTable {
 public:
     void Reset() {
-        if (slots_.empty()) slots_.assign(1 << 14, Slot{});
-        if (++generation_ == (uint64_t{1} << 29)) {
-            std::fill(slots_.begin(), slots_.end(), Slot{});
-            generation_ = 1;
-        }
-        count_ = 0;
+        if (slots_.size() < kFirstCapacity) slots_.resize(kFirstCapacity);
+        capacity_ = kFirstCapacity;
+        NextGeneration();
     }
     // value: bit 0 set when exact, else an upper bound.
     bool Get(uint64_t key, uint64_t& value) const {
-        const uint64_t tagged = key | generation_ << 35;
+        const uint64_t tagged = key | generation_ << kKeyBits;
         for (uint64_t i = Hash(key) & Mask();; i = (i + 1) & Mask()) {
             if (slots_[i].key == tagged) {
                 value = slots_[i].value;
                 return true;
             }
-            if (slots_[i].key >> 35 != generation_) return false;
+            if (slots_[i].key >> kKeyBits != generation_) return false;
         }
     }
     void Put(uint64_t key, uint64_t value) {
-        if (2 * (count_ + 1) > slots_.size()) Grow();
-        const uint64_t tagged = key | generation_ << 35;
+        if (2 * (count_ + 1) > capacity_) Grow();
+        const uint64_t tagged = key | generation_ << kKeyBits;
         for (uint64_t i = Hash(key) & Mask();; i = (i + 1) & Mask()) {
             if (slots_[i].key == tagged) {
                 slots_[i].value = value;
                 return;
             }
-            if (slots_[i].key >> 35 != generation_) {
+            if (slots_[i].key >> kKeyBits != generation_) {
                 slots_[i] = Slot{tagged, value};
                 ++count_;
                 return;
@@ -427,23 +426,36 @@ public:
     }
 
 private:
+    static constexpr int kKeyBits = 35;
+    static constexpr size_t kFirstCapacity = size_t{1} << 15;
     struct Slot {
-        uint64_t key = 0;  // state key (35 bits) and generation; generation 0 is never current
+        uint64_t key = 0;  // state key and generation; generation 0 is never current
         uint64_t value = 0;
     };
     static uint64_t Hash(uint64_t k) {
         k *= 0x9E3779B97F4A7C15ull;
         return k ^ (k >> 29);
     }
-    uint64_t Mask() const { return slots_.size() - 1; }
-    void Grow() {
-        std::vector<Slot> old(slots_.size() * 2);
-        old.swap(slots_);
+    uint64_t Mask() const { return capacity_ - 1; }
+    void NextGeneration() {
+        if (++generation_ == (uint64_t{1} << (64 - kKeyBits))) {
+            std::fill(slots_.begin(), slots_.end(), Slot{});
+            generation_ = 1;
+        }
         count_ = 0;
-        for (const Slot& slot : old)
-            if (slot.key >> 35 == generation_) Put(slot.key & ((uint64_t{1} << 35) - 1), slot.value);
+    }
+    void Grow() {
+        std::vector<Slot> live;
+        live.reserve(count_);
+        for (size_t i = 0; i < capacity_; ++i)
+            if (slots_[i].key >> kKeyBits == generation_) live.push_back(slots_[i]);
+        capacity_ *= 2;
+        if (slots_.size() < capacity_) slots_.resize(capacity_);
+        NextGeneration();
+        for (const Slot& slot : live) Put(slot.key & ((uint64_t{1} << kKeyBits) - 1), slot.value);
     }
     std::vector<Slot> slots_;
+    size_t capacity_ = 0;
     size_t count_ = 0;
     uint64_t generation_ = 0;
 };
@@ -634,8 +646,11 @@ private:
     int64_t Search(const State& st, int64_t need) {
         if (st.cards == 0) return static_cast<int64_t>(Streak(st) + (st.s < g_.stockCount ? 4 : 0));
         ++nodes_;
+        // With the stock gone and no run left that clears, the streak can
+        // never bank: such states are worth the same whatever it is.
+        const bool streakLost = st.s == g_.stockCount && runs_[st.index * 32 + st.w] < st.cards;
         const uint64_t key = static_cast<uint64_t>(st.index) | static_cast<uint64_t>(st.w) << 19 |
-                             static_cast<uint64_t>(st.s) << 23 | static_cast<uint64_t>(st.k) << 28;
+                             static_cast<uint64_t>(st.s) << 23 | static_cast<uint64_t>(streakLost ? 0 : st.k) << 28;
         uint64_t stored = 0;
         uint64_t known = UINT64_MAX;
         if (memo_.Get(key, stored)) {

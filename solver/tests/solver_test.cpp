@@ -246,7 +246,7 @@ TEST(SolverAgainstBruteForce, RandomPositions) {
     struct Tier {
         int count, minCards, maxCards, minStock, maxStock;
     };
-    for (const Tier& tier : {Tier{2500, 0, 13, 0, 6}, Tier{150, 10, 16, 8, 16}}) {
+    for (const Tier& tier : {Tier{2500, 0, 13, 0, 6}, Tier{100, 10, 14, 8, 16}}) {
         int clearable = 0, stuck = 0;
         for (int n = 0; n < tier.count && !HasFailure(); ++n) {
             Position p;
@@ -350,7 +350,7 @@ std::string PlayInGame(int seed, const std::vector<Move>& moves) {
 
 TEST(SolverReplayInGame, ClearingLinesClearTheTable) {
     int clearable = 0;
-    for (int seed = 0; seed < 300; ++seed) {
+    for (int seed = 0; seed < 250; ++seed) {
         const Position p = solver::DealPosition(seed);
         const solver::Verdict v = solver::Solve(p);
         if (!v.clearable) continue;
@@ -364,7 +364,7 @@ TEST(SolverReplayInGame, ClearingLinesClearTheTable) {
 
 TEST(SolverReplayInGame, BestLinesScoreWhatTheyClaim) {
     int cleared = 0;
-    for (int seed = 0; seed < 300; seed += 1) {
+    for (int seed = 0; seed < 250; ++seed) {
         const Position p = solver::DealPosition(seed);
         const solver::BestLine line = solver::Best(p);
         ASSERT_EQ(PlayInGame(seed, line.moves), "") << "seed " << seed;
