@@ -57,18 +57,22 @@ inline Row16 Load(const uint8_t* p) {
 }
 inline void Store(uint8_t* p, Row16 v) { std::memcpy(p, &v, sizeof v); }
 
-// All ones at the two ranks a card of rank r can go on.
-struct Neighbours {
+// mask[r]: all ones at the two ranks a card of rank r can go on. splat[v]:
+// v in every byte, for the small values the tables hold (a load is cheaper
+// than building it).
+struct Rows {
     Row16 mask[14];
-    Neighbours() {
+    Row16 splat[64];
+    Rows() {
         for (int r = 1; r <= 13; ++r) {
             mask[r] = Row16{};
             mask[r][Up(r)] = 0xFF;
             mask[r][Down(r)] = 0xFF;
         }
+        for (int v = 0; v < 64; ++v) splat[v] = Splat(static_cast<uint8_t>(v));
     }
 };
-const Neighbours kNeighbours;
+const Rows kRows;
 
 struct Game {
     int length[kColumns];
@@ -96,21 +100,32 @@ struct Game {
         superBonus = p.superBonus;
     }
 
-    // Calls f(index, heights) for every height combination, in increasing
-    // index order, so each one comes after all those with a card fewer.
+    // The table fills visit rows in blocks that differ only in the height
+    // of the first column (index base .. base + length[0]), in increasing index
+    // order, so a row comes after all rows with a card fewer. For the other
+    // columns with a card, a source gives the rank of their nearest card
+    // and the child row (one card fewer there) of the block's first row;
+    // the child of row base + h0 lies h0 rows further on.
+    struct Source {
+        const uint8_t* child;
+        int rank;
+    };
     template <class F>
-    void ForEachHeights(F f) const {
+    void ForEachBlock(const uint8_t* table, int rowBytes, F f) const {
         int h[kColumns] = {};
-        for (int index = 0; index < size; ++index) {
-            f(index, h);
-            for (int c = 0; c < kColumns; ++c) {
+        for (int base = 0; base < size; base += length[0] + 1) {
+            Source sources[kColumns];
+            int n = 0;
+            for (int c = 1; c < kColumns; ++c)
+                if (h[c] > 0) sources[n++] = Source{table + (base - stride[c]) * rowBytes, top[c][h[c]]};
+            f(base, sources, n);
+            for (int c = 1; c < kColumns; ++c) {
                 if (++h[c] <= length[c]) break;
                 h[c] = 0;
             }
         }
     }
 };
-
 
 // ---------------------------------------------------------------------------
 // The clearing table. Clearing is monotone in the stock: if (heights, waste)
@@ -122,7 +137,7 @@ struct Game {
 //   - a play: row[w] >= t_c for each column c whose nearest card matches w;
 //   - a draw: after s draws, drawing stock card s and then playing column c
 //     clears when that card matches c's and t_c >= s + 2; so every row is at
-//     least 1 + the largest such s over all columns (LastDrawBefore below).
+//     least 1 + the largest such s over all columns (lastDraw below).
 // The answer for the position is row[waste] of the full table, non-zero.
 void FillClearTable(const Game& g, std::vector<uint8_t>& table) {
     table.resize(static_cast<size_t>(g.size) * 16);
@@ -134,22 +149,23 @@ void FillClearTable(const Game& g, std::vector<uint8_t>& table) {
         for (int a = 0; a <= kMaxStockCards + 1; ++a)
             for (int s = 0; s + 2 <= a && s < g.stockCount; ++s)
                 if (Matches(r, g.stockRank[s])) lastDraw[r][a] = static_cast<uint8_t>(s + 1);
-    g.ForEachHeights([&](int index, const int* h) {
-        uint8_t* row = t + index * 16;
-        if (index == 0) {
-            std::memset(row, g.stockCount + 1, 16);
-            return;
+    g.ForEachBlock(t, 16, [&](int base, const Game::Source* sources, int n) {
+        for (int h0 = 0; h0 <= g.length[0]; ++h0) {
+            uint8_t* row = t + (base + h0) * 16;
+            if (base + h0 == 0) {
+                std::memset(row, g.stockCount + 1, 16);
+                continue;
+            }
+            Row16 plays = Row16{};
+            uint8_t drawn = 0;
+            auto add = [&](int r, uint8_t played) {
+                drawn = std::max(drawn, lastDraw[r][played]);
+                plays = Max(plays, kRows.splat[played] & kRows.mask[r]);
+            };
+            for (int i = 0; i < n; ++i) add(sources[i].rank, sources[i].child[h0 * 16 + sources[i].rank]);
+            if (h0 > 0) add(g.top[0][h0], row[g.top[0][h0] - 16]);  // the first column's child: the row before
+            Store(row, Max(plays, kRows.splat[drawn]));
         }
-        Row16 plays = Row16{};
-        uint8_t drawn = 0;
-        for (int c = 0; c < kColumns; ++c) {
-            if (h[c] == 0) continue;
-            const int r = g.top[c][h[c]];
-            const uint8_t played = t[(index - g.stride[c]) * 16 + r];
-            drawn = std::max(drawn, lastDraw[r][played]);
-            plays = Max(plays, Splat(played) & kNeighbours.mask[r]);
-        }
-        Store(row, Max(plays, Splat(drawn)));
     });
 }
 
@@ -466,18 +482,19 @@ private:
 void FillRunTables(const Game& g, std::vector<uint8_t>& runs) {
     runs.resize(static_cast<size_t>(g.size) * 32);
     uint8_t* t = runs.data();
-    g.ForEachHeights([&](int index, const int* h) {
-        uint8_t* row = t + index * 32;
-        Row16 longest = Row16{}, below = Row16{};
-        for (int c = 0; c < kColumns; ++c) {
-            if (h[c] == 0) continue;
-            const uint8_t* child = t + (index - g.stride[c]) * 32;
-            const int r = g.top[c][h[c]];
-            longest = Max(longest, Splat(static_cast<uint8_t>(1 + child[r])) & kNeighbours.mask[r]);
-            below = Max(below, Load(child + 16));
+    g.ForEachBlock(t, 32, [&](int base, const Game::Source* sources, int n) {
+        for (int h0 = 0; h0 <= g.length[0]; ++h0) {
+            uint8_t* row = t + (base + h0) * 32;
+            Row16 longest = Row16{}, below = Row16{};
+            auto add = [&](int r, const uint8_t* child) {
+                longest = Max(longest, kRows.splat[1 + child[r]] & kRows.mask[r]);
+                below = Max(below, Load(child + 16));
+            };
+            for (int i = 0; i < n; ++i) add(sources[i].rank, sources[i].child + h0 * 32);
+            if (h0 > 0) add(g.top[0][h0], row - 32);
+            Store(row, longest);
+            Store(row + 16, Max(below, longest));
         }
-        Store(row, longest);
-        Store(row + 16, Max(below, longest));
     });
 }
 

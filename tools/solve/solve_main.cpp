@@ -6,7 +6,8 @@
 //
 // A seed is the game's dealSeed (0..64999); its deal comes from the game's
 // own code. --range solves every seed from A to B, both verdict and best
-// score, and prints the share clearable and the time per deal. A bad
+// score, and prints the share clearable and the time per deal, by the wall
+// clock and by this thread's processor time. A bad
 // argument or a malformed deal prints one line and exits with code 2.
 #include <algorithm>
 #include <chrono>
@@ -190,6 +191,12 @@ std::string JsonSummary(const std::vector<double>& sorted) {
 }
 
 void RunRange(const Options& options) {
+    // One untimed deal first: the solver's tables are paged in once per
+    // process, and that start-up cost is not a cost per deal.
+    const solver::Position warmUp = solver::DealPosition(options.first);
+    solver::SolveByTable(warmUp);
+    solver::Best(warmUp);
+
     Timings solve, best;
     int clearable = 0;
     for (int32_t seed = options.first; seed <= options.last; ++seed) {
