@@ -414,6 +414,7 @@ public:
         capacity_ = kFirstCapacity;
         NextGeneration();
     }
+    void Prefetch(uint64_t key) const { __builtin_prefetch(&slots_[Hash(key) & Mask()]); }
     // value: bit 0 set when exact, else an upper bound.
     bool Get(uint64_t key, uint64_t& value) const {
         const uint64_t tagged = key | generation_ << kKeyBits;
@@ -594,6 +595,13 @@ private:
         return height == 0 ? 0 : static_cast<uint64_t>(5 * height * (height + 1) + 100 * (c + 1));
     }
     uint64_t Streak(const State& st) const { return streak_[st.s == 0][st.k]; }
+    uint64_t Key(const State& st) const {
+        // With the stock gone and no run left that clears, the streak can
+        // never bank: such states are worth the same whatever it is.
+        const bool streakLost = st.s == g_.stockCount && runs_[st.index * 32 + st.w] < st.cards;
+        return static_cast<uint64_t>(st.index) | static_cast<uint64_t>(st.w) << 19 | static_cast<uint64_t>(st.s) << 23 |
+               static_cast<uint64_t>(streakLost ? 0 : st.k) << 28;
+    }
 
     uint64_t Bound(const State& st) const {
         const bool stockLeft = st.s < g_.stockCount;
@@ -639,6 +647,7 @@ private:
             ch.next = State{st.index - g_.stride[c], g_.top[c][height], st.s, st.k + 1, st.cards - 1,
                             st.points - PointsLeftIn(c, height) + PointsLeftIn(c, height - 1)};
             ch.bound = ch.gain + Bound(ch.next);
+            memo_.Prefetch(Key(ch.next));
             add(ch);
         }
         if (st.s < g_.stockCount) {
@@ -647,6 +656,7 @@ private:
             ch.gain = Streak(st);
             ch.next = State{st.index, g_.stockRank[st.s], st.s + 1, 0, st.cards, st.points};
             ch.bound = ch.gain + Bound(ch.next);
+            memo_.Prefetch(Key(ch.next));
             add(ch);
         }
         return n;
@@ -663,11 +673,7 @@ private:
     int64_t Search(const State& st, int64_t need) {
         if (st.cards == 0) return static_cast<int64_t>(Streak(st) + (st.s < g_.stockCount ? 4 : 0));
         ++nodes_;
-        // With the stock gone and no run left that clears, the streak can
-        // never bank: such states are worth the same whatever it is.
-        const bool streakLost = st.s == g_.stockCount && runs_[st.index * 32 + st.w] < st.cards;
-        const uint64_t key = static_cast<uint64_t>(st.index) | static_cast<uint64_t>(st.w) << 19 |
-                             static_cast<uint64_t>(st.s) << 23 | static_cast<uint64_t>(streakLost ? 0 : st.k) << 28;
+        const uint64_t key = Key(st);
         uint64_t stored = 0;
         uint64_t known = UINT64_MAX;
         if (memo_.Get(key, stored)) {
