@@ -57,17 +57,41 @@ inline Row16 Load(const uint8_t* p) {
 }
 inline void Store(uint8_t* p, Row16 v) { std::memcpy(p, &v, sizeof v); }
 
+// The same with 16-bit lanes, for points: two halves of eight ranks each.
+typedef uint16_t Half8 __attribute__((vector_size(16)));
+struct WideRow16 {
+    Half8 lo, hi;
+};
+inline WideRow16 Max(WideRow16 a, WideRow16 b) { return {a.lo > b.lo ? a.lo : b.lo, a.hi > b.hi ? a.hi : b.hi}; }
+inline WideRow16 And(WideRow16 a, WideRow16 b) { return {a.lo & b.lo, a.hi & b.hi}; }
+inline WideRow16 SplatWide(uint16_t v) { return {Half8{} + v, Half8{} + v}; }
+inline WideRow16 LoadWide(const uint16_t* p) {
+    WideRow16 v;
+    std::memcpy(&v.lo, p, sizeof v.lo);
+    std::memcpy(&v.hi, p + 8, sizeof v.hi);
+    return v;
+}
+inline void StoreWide(uint16_t* p, WideRow16 v) {
+    std::memcpy(p, &v.lo, sizeof v.lo);
+    std::memcpy(p + 8, &v.hi, sizeof v.hi);
+}
+
 // mask[r]: all ones at the two ranks a card of rank r can go on. splat[v]:
 // v in every byte, for the small values the tables hold (a load is cheaper
 // than building it).
 struct Rows {
     Row16 mask[14];
+    WideRow16 wideMask[14];
     Row16 splat[64];
     Rows() {
         for (int r = 1; r <= 13; ++r) {
             mask[r] = Row16{};
             mask[r][Up(r)] = 0xFF;
             mask[r][Down(r)] = 0xFF;
+            uint16_t lanes[16] = {};
+            lanes[Up(r)] = 0xFFFF;
+            lanes[Down(r)] = 0xFFFF;
+            wideMask[r] = LoadWide(lanes);
         }
         for (int v = 0; v < 64; ++v) splat[v] = Splat(static_cast<uint8_t>(v));
     }
@@ -109,7 +133,9 @@ struct Game {
     struct Source {
         const uint8_t* child;
         int rank;
+        int points;  // row points, and the column bonus when it empties the column
     };
+    int PlayPoints(int c, int height) const { return 10 * height + (height == 1 ? 100 * (c + 1) : 0); }
     template <class F>
     void ForEachBlock(const uint8_t* table, int rowBytes, F f) const {
         int h[kColumns] = {};
@@ -117,7 +143,8 @@ struct Game {
             Source sources[kColumns];
             int n = 0;
             for (int c = 1; c < kColumns; ++c)
-                if (h[c] > 0) sources[n++] = Source{table + (base - stride[c]) * rowBytes, top[c][h[c]]};
+                if (h[c] > 0)
+                    sources[n++] = Source{table + (base - stride[c]) * rowBytes, top[c][h[c]], PlayPoints(c, h[c])};
             f(base, sources, n);
             for (int c = 1; c < kColumns; ++c) {
                 if (++h[c] <= length[c]) break;
@@ -499,6 +526,31 @@ void FillRunTables(const Game& g, std::vector<uint8_t>& runs) {
     });
 }
 
+// Per heights, 32 16-bit values: 0..15, by waste rank, the most points
+// (rows and column bonuses) one run of plays from there can take; 16..31,
+// the most from any smaller table with that waste.
+void FillPointTables(const Game& g, std::vector<uint16_t>& points) {
+    points.resize(static_cast<size_t>(g.size) * 32);
+    uint16_t* t = points.data();
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(t);
+    g.ForEachBlock(bytes, 64, [&](int base, const Game::Source* sources, int n) {
+        for (int h0 = 0; h0 <= g.length[0]; ++h0) {
+            uint16_t* row = t + (base + h0) * 32;
+            WideRow16 most = SplatWide(0), below = SplatWide(0);
+            auto add = [&](int r, int gain, const uint16_t* child) {
+                most = Max(most, And(SplatWide(static_cast<uint16_t>(gain + child[r])), kRows.wideMask[r]));
+                below = Max(below, LoadWide(child + 16));
+            };
+            for (int i = 0; i < n; ++i)
+                add(sources[i].rank, sources[i].points,
+                    reinterpret_cast<const uint16_t*>(sources[i].child) + h0 * 32);
+            if (h0 > 0) add(g.top[0][h0], g.PlayPoints(0, h0), row - 32);
+            StoreWide(row, most);
+            StoreWide(row + 16, Max(below, most));
+        }
+    });
+}
+
 constexpr int kMaxRun = kColumns * kMaxColumnCards;
 
 // Tables kept between calls, so that their memory is not paged in again for
@@ -506,6 +558,7 @@ constexpr int kMaxRun = kColumns * kMaxColumnCards;
 struct Workspace {
     std::vector<uint8_t> clear;  // FillClearTable
     std::vector<uint8_t> runs;   // FillRunTables
+    std::vector<uint16_t> points;  // FillPointTables
     ScoreTable memo;
 };
 Workspace& Scratch() {
@@ -534,12 +587,15 @@ public:
             }
         }
         for (int s = 0; s < g.stockCount; ++s) {
-            bool seen[14] = {};
-            for (int j = s; j < g.stockCount; ++j) seen[g.stockRank[j]] = true;
-            for (int r = 1; r <= 13; ++r)
-                if (seen[r]) laterRanks_[s][laterRankCount_[s]++] = r;
+            int seen[14] = {};
+            for (int j = s; j < g.stockCount; ++j) ++seen[g.stockRank[j]];
+            for (int r = 1; r <= 13; ++r) {
+                laterCards_[s][r] = seen[r];
+                if (seen[r] > 0) laterRanks_[s][laterRankCount_[s]++] = r;
+            }
         }
         for (int c = 0; c < kColumns; ++c) h_[c] = g.length[c];
+        if (g.size <= kSmallTable) BuildPointTables();
     }
 
     BestLine Run() {
@@ -603,17 +659,33 @@ private:
                static_cast<uint64_t>(streakLost ? 0 : st.k) << 28;
     }
 
+    // Points still to take: all those on the table, or with the point
+    // tables, what the run now can take plus, for each stock card to come,
+    // what a run from it can take.
+    uint64_t PointsBound(const State& st) const {
+        if (points_ == nullptr) return st.points;
+        const uint16_t* row = points_ + st.index * 32;
+        uint64_t most = row[st.w];
+        if (st.s < g_.stockCount)
+            for (int i = 0; i < laterRankCount_[st.s]; ++i) {
+                const int r = laterRanks_[st.s][i];
+                most += static_cast<uint64_t>(laterCards_[st.s][r]) * row[16 + r];
+            }
+        return std::min(most, st.points);
+    }
+
     uint64_t Bound(const State& st) const {
         const bool stockLeft = st.s < g_.stockCount;
         const int base = st.s == 0;
         if (st.cards == 0) return Streak(st) + (stockLeft ? 4 : 0);
         const uint8_t* row = runs_.data() + st.index * 32;
         const int run = row[st.w];
+        const uint64_t points = PointsBound(st);
         if (!stockLeft) {
             // The streak now banks only by clearing, in one run of every card.
-            return st.points + (run == st.cards ? streak_[base][st.k + st.cards] : 0);
+            return points + (run == st.cards ? streak_[base][st.k + st.cards] : 0);
         }
-        uint64_t bound = st.points + 4 + streakWithin_[base][st.k][run];
+        uint64_t bound = points + 4 + streakWithin_[base][st.k][run];
         int cap = 0;
         for (int i = 0; i < laterRankCount_[st.s]; ++i) cap = std::max<int>(cap, row[16 + laterRanks_[st.s][i]]);
         cap = std::min(cap, 31);  // a longer run is worth no more than 2^31
@@ -643,7 +715,7 @@ private:
             if (height == 0 || !Matches(g_.top[c][height], st.w)) continue;
             Child ch;
             ch.column = c + 1;
-            ch.gain = static_cast<uint64_t>(10 * height + (height == 1 ? 100 * (c + 1) : 0));
+            ch.gain = static_cast<uint64_t>(g_.PlayPoints(c, height));
             ch.next = State{st.index - g_.stride[c], g_.top[c][height], st.s, st.k + 1, st.cards - 1,
                             st.points - PointsLeftIn(c, height) + PointsLeftIn(c, height - 1)};
             ch.bound = ch.gain + Bound(ch.next);
@@ -672,7 +744,7 @@ private:
     // upper bound no greater than need.
     int64_t Search(const State& st, int64_t need) {
         if (st.cards == 0) return static_cast<int64_t>(Streak(st) + (st.s < g_.stockCount ? 4 : 0));
-        ++nodes_;
+        if (++nodes_ == kPointTablesAfter && points_ == nullptr) BuildPointTables();
         const uint64_t key = Key(st);
         uint64_t stored = 0;
         uint64_t known = UINT64_MAX;
@@ -710,11 +782,23 @@ private:
         return best;
     }
 
+    // The point tables cost about as much as the run tables: built at once
+    // for small tables, and for full deals only once the search proves hard
+    // (bounds computed before that are looser, never wrong).
+    static constexpr int kSmallTable = 1 << 14;
+    static constexpr uint64_t kPointTablesAfter = 40000;
+    void BuildPointTables() {
+        FillPointTables(g_, Scratch().points);
+        points_ = Scratch().points.data();
+    }
+
     const Game& g_;
     std::vector<uint8_t>& runs_;
+    const uint16_t* points_ = nullptr;
     uint64_t streak_[2][kMaxRun + 1];                    // [before the first draw][plays]
     uint64_t streakWithin_[2][kMaxRun + 1][kMaxRun + 1];  // best streak within e more plays
-    int laterRanks_[kMaxStockCards][13];
+    int laterRanks_[kMaxStockCards][13];  // ranks still in the stock after s draws
+    int laterCards_[kMaxStockCards][14];  // and how many of each
     int laterRankCount_[kMaxStockCards] = {};
     int h_[kColumns];
     ScoreTable& memo_;
