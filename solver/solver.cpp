@@ -411,7 +411,7 @@ private:
 
 // Beyond this many positions the search hands over to the clearing table,
 // whose cost does not depend on how hard the deal is.
-constexpr uint64_t kSearchBudget = 6000;
+constexpr uint64_t kSearchBudget = 3000;
 
 // ---------------------------------------------------------------------------
 // The score search: depth-first branch and bound over (heights, waste,
