@@ -17,7 +17,7 @@ namespace solver {
 
 std::string CardText(Card card);
 // Fills position and returns "" when text is a well-formed position, else
-// says what is wrong in one line and leaves position unspecified.
+// says what is wrong in one line (position then holds no meaningful deal).
 std::string ParsePosition(const std::string& text, Position* position);
 std::string PositionText(const Position& position);
 std::string MovesText(const std::vector<Move>& moves);

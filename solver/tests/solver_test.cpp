@@ -32,6 +32,10 @@ using solver::Position;
 // ---------------------------------------------------------------------------
 // The rules, written out plainly, apart from the solver.
 
+int Rank(int card) { return (card - 1) % 13 + 1; }
+// One apart on the circle of thirteen ranks: king and ace are neighbours.
+bool OneApart(int r, int w) { return (r - w + 13) % 13 == 1 || (w - r + 13) % 13 == 1; }
+
 struct Table {
     Position p;
     size_t drawn = 0;
@@ -45,17 +49,17 @@ struct Table {
             if (!column.empty()) return false;
         return true;
     }
-    bool CanPlay(int c) const { return !p.columns[c].empty() && solver::Matches(solver::RankOf(p.columns[c].back()), waste); }
+    bool CanPlay(int c) const { return !p.columns[c].empty() && OneApart(Rank(p.columns[c].back()), waste); }
     void Play(int c) {
         const uint64_t row = p.columns[c].size();
-        waste = solver::RankOf(p.columns[c].back());
+        waste = Rank(p.columns[c].back());
         p.columns[c].pop_back();
         streak *= 2;
         if (streak == 0) streak = 2;
         score += row * 10 + (p.columns[c].empty() ? 100u * static_cast<uint64_t>(c + 1) : 0);
     }
     void Draw() {
-        waste = solver::RankOf(p.stock[drawn++]);
+        waste = Rank(p.stock[drawn++]);
         score += streak;
         streak = 0;
     }
