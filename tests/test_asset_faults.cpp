@@ -341,6 +341,8 @@ struct DamageCase {
     Fault fault;
 };
 
+void PrintTo(const DamageCase& c, std::ostream* out) { *out << c.file << " " << FaultName(c.fault); }
+
 class DamagedPicture : public AssetFaultTest, public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(DamagedPicture, RefusedOrDrawnWithinItsPixels) {

@@ -4,7 +4,8 @@
 # when no target is named, and reports the executions of each and in total.
 # The corpus grows in BUILD/fuzz-corpus/TARGET; --fresh starts from the seeds
 # alone in a scratch folder. Crashing inputs are kept in BUILD/fuzz-artifacts.
-# Exit code 1 when any fuzzer found a fault.
+# FUZZ_ARGS adds libFuzzer options (e.g. -len_control=0 to try long inputs
+# at once). Exit code 1 when any fuzzer found a fault.
 set -uo pipefail
 fresh=0
 if [ "${1:-}" = "--fresh" ]; then fresh=1; shift; fi
@@ -39,7 +40,7 @@ for target in "${targets[@]}"; do
   fi
   log=$build/fuzz-logs/$target.log
   "$build/bin/fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=60 \
-    -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/$target-" \
+    -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/$target-" ${FUZZ_ARGS:-} \
     "$corpus" "${seed_dirs[@]}" > "$log" 2>&1
   code=$?
   execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -n 1)
