@@ -46,7 +46,7 @@ const char* const SCRIPT =
     "down 200 5\nstep\n";
 constexpr std::size_t SCRIPT_STEPS = 16;
 
-enum class Fault { None, Missing, Truncated, ZeroLength, HeaderOnly, Garbage, Huge, Directory, Unreadable, Pipe };
+enum class Fault { None, Missing, Truncated, ZeroLength, HeaderOnly, Garbage, Huge, Past4GiB, Directory, Unreadable, Pipe };
 
 const char* FaultName(Fault fault) {
     switch (fault) {
@@ -57,6 +57,7 @@ const char* FaultName(Fault fault) {
         case Fault::HeaderOnly: return "header_only";
         case Fault::Garbage: return "garbage";
         case Fault::Huge: return "huge";
+        case Fault::Past4GiB: return "past_4_gib";
         case Fault::Directory: return "directory";
         case Fault::Unreadable: return "unreadable";
         case Fault::Pipe: return "pipe";
@@ -175,7 +176,10 @@ protected:
                 for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
                 break;
             }
-            case Fault::Huge:  // 8 GiB, sparse: past 32-bit sizes and past any picture
+            case Fault::Huge:  // 64 MiB, sparse: far past any picture
+                fs::resize_file(path, uint64_t{64} << 20);
+                return;
+            case Fault::Past4GiB:  // 8 GiB, sparse: a size that 32 bits cannot hold
                 fs::resize_file(path, uint64_t{8} << 30);
                 return;
             case Fault::Directory:
@@ -274,7 +278,8 @@ std::vector<std::string> ExpectedOpens(const std::string& faulty, Fault fault, b
         }
         if (cannotOpen) continue;
         opens.push_back(art.name);
-        const bool refusedByMeasure = f == Fault::ZeroLength || f == Fault::HeaderOnly || f == Fault::Huge;
+        const bool refusedByMeasure =
+            f == Fault::ZeroLength || f == Fault::HeaderOnly || f == Fault::Huge || f == Fault::Past4GiB;
         if (art.stream && !refusedByMeasure) opens.push_back(art.name);
     }
     return opens;
@@ -365,7 +370,7 @@ std::vector<DamageCase> DamageCases() {
     std::vector<DamageCase> cases;
     for (const char* file : {"title.bmp", "100.bmp", "add.bmp", "52.bmp"})
         for (Fault fault : {Fault::Truncated, Fault::ZeroLength, Fault::HeaderOnly, Fault::Garbage, Fault::Huge,
-                            Fault::Directory, Fault::Unreadable, Fault::Pipe})
+                            Fault::Past4GiB, Fault::Directory, Fault::Unreadable, Fault::Pipe})
             cases.push_back({file, fault});
     return cases;
 }
