@@ -36,35 +36,37 @@ int Rank(int card) { return (card - 1) % 13 + 1; }
 // One apart on the circle of thirteen ranks: king and ace are neighbours.
 bool OneApart(int r, int w) { return (r - w + 13) % 13 == 1 || (w - r + 13) % 13 == 1; }
 
+// A position in play: the cards of the starting position, how many are left
+// in each column, how many were drawn, the waste, the streak and the score.
 struct Table {
-    Position p;
+    const Position* p;
+    int height[7];
     size_t drawn = 0;
     int waste = 0;
     uint32_t streak = 0;
     uint64_t score = 0;  // exact, as Best counts it
 
-    explicit Table(const Position& position) : p(position), waste(position.wasteRank), streak(position.superBonus) {}
-    bool Empty() const {
-        for (const auto& column : p.columns)
-            if (!column.empty()) return false;
-        return true;
+    explicit Table(const Position& position) : p(&position), waste(position.wasteRank), streak(position.superBonus) {
+        for (int c = 0; c < 7; ++c) height[c] = static_cast<int>(position.columns[c].size());
     }
-    bool CanPlay(int c) const { return !p.columns[c].empty() && OneApart(Rank(p.columns[c].back()), waste); }
+    bool Empty() const { return std::all_of(height, height + 7, [](int h) { return h == 0; }); }
+    int Nearest(int c) const { return Rank(p->columns[c][height[c] - 1]); }
+    bool CanPlay(int c) const { return height[c] > 0 && OneApart(Nearest(c), waste); }
     void Play(int c) {
-        const uint64_t row = p.columns[c].size();
-        waste = Rank(p.columns[c].back());
-        p.columns[c].pop_back();
+        waste = Nearest(c);
+        const uint64_t row = static_cast<uint64_t>(height[c]--);
         streak *= 2;
         if (streak == 0) streak = 2;
-        score += row * 10 + (p.columns[c].empty() ? 100u * static_cast<uint64_t>(c + 1) : 0);
+        score += row * 10 + (height[c] == 0 ? 100u * static_cast<uint64_t>(c + 1) : 0);
     }
+    bool CanDraw() const { return drawn < p->stock.size(); }
     void Draw() {
-        waste = Rank(p.stock[drawn++]);
+        waste = Rank(p->stock[drawn++]);
         score += streak;
         streak = 0;
     }
     // The cleared-table bonus: the streak, and 4 while stock is left.
-    void Finish() { score += streak + (drawn < p.stock.size() ? 4 : 0); }
+    void Finish() { score += streak + (CanDraw() ? 4 : 0); }
 };
 
 // Applies a move list; "" or the first move that breaks the rules.
@@ -73,7 +75,7 @@ std::string Replay(Table& t, const std::vector<Move>& moves) {
         const Move m = moves[i];
         if (t.Empty()) return "move " + std::to_string(i) + " after the table is cleared";
         if (m.IsDraw()) {
-            if (t.drawn == t.p.stock.size()) return "move " + std::to_string(i) + " draws from an empty stock";
+            if (!t.CanDraw()) return "move " + std::to_string(i) + " draws from an empty stock";
             t.Draw();
         } else {
             if (m.column < 1 || m.column > 7 || !t.CanPlay(m.column - 1))
@@ -98,7 +100,7 @@ private:
     using Key = uint64_t;
     static Key KeyOf(const Table& t, bool withStreak) {
         Key key = 0;
-        for (const auto& column : t.p.columns) key = key << 3 | column.size();
+        for (int h : t.height) key = key << 3 | static_cast<Key>(h);
         key = (key << 4 | static_cast<Key>(t.waste)) << 5 | t.drawn;
         return key << 32 | (withStreak ? t.streak : 0);
     }
@@ -112,7 +114,7 @@ private:
                 next.Play(c);
                 if (CanClear(next)) return true;
             }
-        if (t.drawn < t.p.stock.size()) {
+        if (t.CanDraw()) {
             Table next = t;
             next.Draw();
             if (CanClear(next)) return true;
@@ -137,7 +139,7 @@ private:
                 next.Play(c);
                 best = std::max(best, next.score - t.score + MostFrom(next));
             }
-        if (t.drawn < t.p.stock.size()) {
+        if (t.CanDraw()) {
             Table next = t;
             next.Draw();
             best = std::max(best, next.score - t.score + MostFrom(next));
