@@ -419,7 +419,8 @@ constexpr uint64_t kSearchBudget = 3000;
 // values and upper bounds.
 //
 // The bound adds, to the row points and column bonuses still on the table
-// (and the 4 while stock is left):
+// (on hard deals, only what runs from here can take: PointsBound) and the 4
+// while stock is left:
 //   - for the streak running now: the best value it can reach within the
 //     longest run of plays that the table allows from here (exact longest
 //     path, precomputed for every heights and waste);
