@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
+#include <string>
+#include <vector>
 
 namespace solver {
 
