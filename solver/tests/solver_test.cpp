@@ -204,7 +204,7 @@ TEST(SolverRules, SmallPositions) {
         {"||KS||||;A;", 0, true, 310 + 2, "king on ace"},
         {"||KS||||;A;5C", 0, true, 310 + 2 + 4, "stock left at the clear: the flat 4"},
         {"||7S||||;7;", 0, false, 0, "equal ranks never match"},
-        {"||7S||||;7;8C", 0, true, 310 + 2 + 0 + 0, "draw the 8 (banks 0), then play; the stock is empty"},
+        {"||7S||||;7;8C", 0, true, 310 + 2, "draw the 8 (banks 0), then play; the stock is empty"},
         {"2D 6C 5H||||||;4;", 0, false, 30 + 20, "two plays, then stuck: the streak of 4 is lost"},
         {"2D 6C 5H||||||;4;9S 3S KD", 0, true, 30 + 20 + 4 + 110 + 2 + 4,
          "bank the streak with the useless 9, draw the 3 for the deuce, clear with stock left"},
