@@ -40,6 +40,19 @@ play:
 	cmake --build $(BUILD) --target kestrel
 	$(BUILD)/bin/kestrel
 
+# The benchmarks beside their floors: medians of repeated runs, then a
+# summary table; then the desktop game's start-up, memory and idle figures
+# under Xvfb, when it and the X tools are there.
+.PHONY: bench
+bench:
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) --target kestrel-bench
+	$(BUILD)/bin/kestrel-bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+	@if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && \
+	    cmake --build $(BUILD) --target kestrel kestrel-desktop-probe >/dev/null 2>&1; then \
+	  bench/desktop_startup.sh $(BUILD)/bin/kestrel $(BUILD)/bin/kestrel-desktop-probe; \
+	else echo "bench: no desktop figures (they need the desktop game, X11, Xvfb and xdotool)"; fi
+
 # The fuzzers, built with clang (ASan, UBSan, libFuzzer) in $(FUZZ_BUILD), each
 # run for FUZZ_SECONDS; the corpus grows in $(FUZZ_BUILD)/fuzz-corpus.
 FUZZ_BUILD   ?= build-fuzz
