@@ -22,6 +22,15 @@ void Surface::DrawText(const FontGlyphs* font, int32_t x, int32_t y, uint32_t co
         const int code = static_cast<unsigned char>(text[k]);
         if (code == ' ') continue;
         const uint8_t* glyph = *font + code * 64;
+        const int64_t left = int64_t{x} + 8 * k;
+        if (left >= 1 && left + 7 <= 240 && y >= 1 && int64_t{y} + 7 <= 319) {
+            // The whole cell lies in PlotPixel's window: no pixel needs its test.
+            uint16_t* cell = backBuffer + left + int64_t{BACK_BUFFER_PITCH} * y;
+            for (int row = 0; row < 8; ++row)
+                for (int col = 0; col < 8; ++col)
+                    if (glyph[col + row * 8] == 1) cell[col + BACK_BUFFER_PITCH * row] = static_cast<uint16_t>(colour);
+            continue;
+        }
         for (int row = 0; row < 8; ++row)
             for (int col = 0; col < 8; ++col)
                 if (glyph[col + row * 8] == 1) PlotPixel(x + 8 * k + col, y + row, colour);
