@@ -24,13 +24,14 @@ struct ChannelMix {
 // blended blit writes there. Card art has few colours, so the same fours
 // recur all over a frame (some 1000 kinds among the 13440 of a full table);
 // remembering them saves twelve look-ups each time. Every entry is true for
-// the tables it was made with: the whole memo is remade with them.
+// the tables it was made with: the whole memo is remade with them, and only
+// BuildBlendTables changes them.
 struct MixedFour {
     uint64_t source;
     uint64_t destination;
     uint64_t result;
 };
-constexpr int MEMO_BITS = 13;
+constexpr int MEMO_BITS = 13;  // 8192 entries, 192 KB: a frame's kinds seldom collide
 
 struct BlendedBlitState {
     const Surface* owner = nullptr;  // the Surface whose tables these come from
@@ -68,23 +69,24 @@ void DeriveBlendedBlitState(const Surface& surface) {
 }
 
 void BlendRun(const uint16_t* s, uint16_t* d, int n) {
-    int j = 0;
-    for (; j + 4 <= n; j += 4) {
+    MixedFour* const memo = blended.memo;
+    const uint16_t* const fours = s + (n & ~3);
+    for (; s != fours; s += 4, d += 4) {
         uint64_t source, destination;
-        std::memcpy(&source, s + j, 8);
-        std::memcpy(&destination, d + j, 8);
+        std::memcpy(&source, s, 8);
+        std::memcpy(&destination, d, 8);
         const uint64_t hash = source * 0x9E3779B97F4A7C15u ^ destination * 0xC2B2AE3D27D4EB4Fu;
-        MixedFour& entry = blended.memo[hash >> (64 - MEMO_BITS)];
+        MixedFour& entry = memo[hash >> (64 - MEMO_BITS)];
         if (entry.source != source || entry.destination != destination) {
             uint16_t result[4];
-            for (int k = 0; k < 4; ++k) result[k] = Blend(s[j + k], d[j + k]);
+            for (int k = 0; k < 4; ++k) result[k] = Blend(s[k], d[k]);
             entry.source = source;
             entry.destination = destination;
             std::memcpy(&entry.result, result, 8);
         }
-        std::memcpy(d + j, &entry.result, 8);
+        std::memcpy(d, &entry.result, 8);
     }
-    for (; j < n; ++j) d[j] = Blend(s[j], d[j]);
+    for (int k = 0; k < (n & 3); ++k) d[k] = Blend(s[k], d[k]);
 }
 
 // Calls run(source, destination, count) for each stored row of the picture,
