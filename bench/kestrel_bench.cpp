@@ -122,6 +122,31 @@ void BM_RedrawBoard(benchmark::State& state, bool full, bool plainVersion) {
     gameRecord.gameState = Play;
 }
 
+// The same full table with every card picture replaced by noise: the most
+// the blended blit's memo of mixed fours can cost, since nothing recurs.
+void BM_RedrawNoiseCards(benchmark::State& state, bool plainVersion) {
+    if (!EnsureWorld(state)) return;
+    DealTable();
+    std::vector<std::vector<uint16_t>> noise(DECK_CARDS, std::vector<uint16_t>(CARD_WIDTH * CARD_HEIGHT));
+    std::vector<Image> pictures(DECK_CARDS);
+    Image* art[DECK_CARDS];
+    uint32_t seed = 12345;
+    for (int card = 0; card < DECK_CARDS; ++card) {
+        for (uint16_t& pixel : noise[card]) pixel = static_cast<uint16_t>((seed = seed * 1664525u + 1013904223u) >> 16);
+        pictures[card] = Image{noise[card].data(), CARD_WIDTH * CARD_HEIGHT};
+        art[card] = ImageTable[card];
+        ImageTable[card] = &pictures[card];
+    }
+    plain::Canvas& canvas = PlainCanvas();
+    const GameRecord record = gameRecord;
+    if (plainVersion) {
+        kbench::AgainstFloor(state, [&] { plain::RedrawBoard(canvas, record); }, CopyFrame);
+    } else {
+        kbench::AgainstFloor(state, [] { RedrawBoard(); }, CopyFrame);
+    }
+    for (int card = 0; card < DECK_CARDS; ++card) ImageTable[card] = art[card];
+}
+
 void BM_BuildBlendTables(benchmark::State& state, bool plainVersion) {
     if (!EnsureWorld(state)) return;
     if (plainVersion) {
@@ -274,6 +299,11 @@ void RegisterAll() {
                 ->Unit(kMicrosecond);
         }
     }
+    for (const bool plainVersion : {false, true})
+        benchmark::RegisterBenchmark(plainVersion ? "RedrawBoard/noise_cards/plain" : "RedrawBoard/noise_cards",
+                                     BM_RedrawNoiseCards, plainVersion)
+            ->UseManualTime()
+            ->Unit(kMicrosecond);
     benchmark::RegisterBenchmark("BuildBlendTables", BM_BuildBlendTables, false)->UseManualTime()->Unit(kMicrosecond);
     benchmark::RegisterBenchmark("BuildBlendTables/plain", BM_BuildBlendTables, true)
         ->UseManualTime()

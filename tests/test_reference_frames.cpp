@@ -116,6 +116,17 @@ TEST_F(ReferenceFrames, BoardFramesOfEmptyAndPartTables) {
     }
 }
 
+TEST_F(ReferenceFrames, BoardFramesAfterTheTablesAreRebuilt) {
+    // What the blended blit remembers of one alpha must not leak into the next.
+    Deal(4242);
+    ExpectRedrawEqual("alpha 225");
+    for (const int alpha : {100, BLEND_ALPHA}) {
+        surface.BuildBlendTables(alpha);
+        plain::BuildBlendTables(canvas, alpha);
+        ExpectRedrawEqual("rebuilt at alpha " + std::to_string(alpha));
+    }
+}
+
 TEST_F(ReferenceFrames, OverlaysAndTheWasteFan) {
     Deal(31337);
     Share();
