@@ -8,6 +8,8 @@
 //   title_cpu_ms    the CPU time the game had used by then, all its threads
 //   idle_title_pct  its CPU over IDLE_SECONDS on the title, in % of one core
 //   idle_table_pct  the same on a freshly dealt table (a tap deals)
+//   draw_cpu_ms     its CPU per card drawn from the stock (a tap each; each
+//                   a new frame to show), over its idle rate
 //   peak_rss_kib    its peak resident memory (VmHWM) by the end
 // The window is watched every millisecond, so the figures are a millisecond
 // late at most.
@@ -164,18 +166,32 @@ int main(int argc, char** argv) {
     double before = CpuMs(pid);
     SleepMs(idleMs);
     std::printf("idle_title_pct %.2f\n", (CpuMs(pid) - before) / idleMs * 100);
-    // A tap deals, as on the device; at screen (120, 290), where the table
-    // it deals has no play to make.
+    // Taps as on the device: one at screen (120, 290) deals (the table it
+    // deals has no play there), then sixteen on the stock draw its cards.
     XWindowAttributes attributes;
     XGetWindowAttributes(display, window, &attributes);
-    const std::string tap = "xdotool mousemove --window " + std::to_string(window) + " " +
-                            std::to_string(attributes.width / 2) + " " + std::to_string(attributes.height * 290 / 320) +
-                            " mousedown 1 sleep 0.1 mouseup 1 >/dev/null 2>&1";
-    if (std::system(tap.c_str()) == 0) {
+    const auto tap = [&](int x, int y) {
+        const std::string command = "xdotool mousemove --window " + std::to_string(window) + " " +
+                                    std::to_string(attributes.width * x / 240) + " " +
+                                    std::to_string(attributes.height * y / 320) +
+                                    " mousedown 1 sleep 0.05 mouseup 1 >/dev/null 2>&1";
+        return std::system(command.c_str()) == 0;
+    };
+    if (tap(120, 290)) {
         SleepMs(1000);
         before = CpuMs(pid);
         SleepMs(idleMs);
-        std::printf("idle_table_pct %.2f\n", (CpuMs(pid) - before) / idleMs * 100);
+        const double idleRate = (CpuMs(pid) - before) / idleMs;
+        std::printf("idle_table_pct %.2f\n", idleRate * 100);
+        // Each draw is a new frame: the game's CPU per draw, less what it
+        // spends idle meanwhile, is mostly the cost of showing a frame.
+        const double drawsStarted = NowMs();
+        before = CpuMs(pid);
+        int draws = 0;
+        for (; draws < 16 && tap(10, 300); ++draws) SleepMs(100);
+        SleepMs(200);
+        const double spent = CpuMs(pid) - before - idleRate * (NowMs() - drawsStarted);
+        if (draws > 0) std::printf("draw_cpu_ms %.2f\n", spent / draws);
     }
     std::printf("peak_rss_kib %ld\n", PeakRssKib(pid));
     kill(pid, SIGTERM);

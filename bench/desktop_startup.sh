@@ -6,8 +6,9 @@
 # of the memory, no more idle CPU.
 #   desktop_startup.sh KESTREL PROBE [STARTS]
 # Each path is measured over STARTS starts (medians), then once idle for 10 s
-# on the title and 10 s on a dealt table: SDL's plain window surface (what the
-# game asks for) and its OpenGL path (SDL_FRAMEBUFFER_ACCELERATION=opengl).
+# on the title and 10 s on a dealt table, then over 16 cards drawn from the
+# stock (each a new frame): SDL's plain window surface (what the game asks
+# for) and its OpenGL path (SDL_FRAMEBUFFER_ACCELERATION=opengl).
 set -euo pipefail
 kestrel=$1 probe=$2 starts=${3:-7}
 work=$(mktemp -d /tmp/kestrel-desktop.XXXXXX)
@@ -30,18 +31,21 @@ measure() {
   local name=$1 out=$work/$1
   for run in $(seq "$starts"); do "$probe" "$kestrel" 0 >"$out.$run"; sleep 0.5; done
   "$probe" "$kestrel" 10 >"$out.idle"
-  local title cpu rss idle_title idle_table
+  local title cpu rss idle_title idle_table draw
   title=$(for run in $(seq "$starts"); do field title_ms "$out.$run"; done | median)
   cpu=$(for run in $(seq "$starts"); do field title_cpu_ms "$out.$run"; done | median)
   rss=$(field peak_rss_kib "$out.idle")
   idle_title=$(field idle_title_pct "$out.idle")
   idle_table=$(field idle_table_pct "$out.idle")
-  awk -v n="$name" -v t="$title" -v c="$cpu" -v r="$rss" -v it="$idle_title" -v id="$idle_table" 'BEGIN {
-    printf "%-16s title %6.1f ms (x%.3f)  CPU to title %6.1f ms (x%.3f)  peak RSS %6.1f MiB (x%.3f)  idle %.2f %% title, %.2f %% table\n",
-           n, t, t / 182, c, c / 160, r / 1024, r / 1024 / 106, it, id }'
+  draw=$(field draw_cpu_ms "$out.idle")
+  awk -v n="$name" -v t="$title" -v c="$cpu" -v r="$rss" -v it="$idle_title" -v id="$idle_table" -v d="$draw" 'BEGIN {
+    printf "%s\n  title on screen %.1f ms (x%.3f), CPU to the title %.1f ms (x%.3f), peak RSS %.1f MiB (x%.3f)\n",
+           n, t, t / 182, c, c / 160, r / 1024, r / 1024 / 106
+    printf "  idle %.2f %% of a core on the title (x%.2f), %.2f %% on a dealt table (x%.2f); %.2f ms of CPU per card drawn\n",
+           it, it / 0.5, id, id / 0.5, d }'
 }
 
 echo "desktop game under Xvfb; medians of $starts starts; x = the figure over the faster collection's"
 echo "(182 ms to its window, 160 ms of CPU, 106 MiB peak RSS, 0.5 % of a core idle)"
-measure "window surface" 
+measure "window surface"
 SDL_FRAMEBUFFER_ACCELERATION=opengl measure "OpenGL"
