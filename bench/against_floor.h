@@ -20,8 +20,10 @@ inline double Median(std::vector<double>& values) {
 // Counters beside the benchmark's own (mean) time, from the medians of the
 // iterations, which a preempted iteration on a shared machine cannot move:
 // the subject's time ("time_us"), the floor's ("floor_us"), their ratio
-// ("x_floor") and subjects per second ("per_s"). tidy runs untimed before
-// each subject.
+// ("x_floor") and subjects per second ("per_s"). The floor is timed at its
+// best, on a second run right after an untimed one, so that its data is as
+// warm as the subject's working set allows. tidy runs untimed before each
+// subject.
 template <typename Subject, typename Floor, typename Tidy>
 void AgainstFloor(benchmark::State& state, Subject subject, Floor floor, Tidy tidy) {
     using Clock = std::chrono::steady_clock;
@@ -30,10 +32,12 @@ void AgainstFloor(benchmark::State& state, Subject subject, Floor floor, Tidy ti
         tidy();
         const Clock::time_point t0 = Clock::now();
         subject();
+        const Clock::time_point subjectEnd = Clock::now();
+        floor();
         const Clock::time_point t1 = Clock::now();
         floor();
         const Clock::time_point t2 = Clock::now();
-        const double spent = std::chrono::duration<double>(t1 - t0).count();
+        const double spent = std::chrono::duration<double>(subjectEnd - t0).count();
         state.SetIterationTime(spent);
         subjectTimes.push_back(spent);
         floorTimes.push_back(std::chrono::duration<double>(t2 - t1).count());
