@@ -42,6 +42,8 @@ void OpenMenu() {
     gameRecord.gameState = Menu;
 }
 
+}  // namespace
+
 void RunStep() {
     switch (gameRecord.gameState) {
         case Deal: StartDeal(); break;
@@ -52,7 +54,7 @@ void RunStep() {
     }
 }
 
-}  // namespace
+bool QuitRequested() { return Held(Start) || InQuitZone(); }
 
 int RunMainLoop() {
     for (;;) {
@@ -65,7 +67,7 @@ int RunMainLoop() {
         }
         RunStep();
         // QuitGame leaves the quit message queued, so no step runs after it.
-        if (Held(Start) || InQuitZone()) QuitGame();
+        if (QuitRequested()) QuitGame();
     }
 }
 

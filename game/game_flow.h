@@ -14,6 +14,11 @@ extern const char* const VERSION_BANNER;
 // Runs steps of the current state whenever no message is waiting, until the
 // quit message; returns its code.
 int RunMainLoop();
+// One step of the current state: what the loop runs whenever no message waits.
+void RunStep();
+// The quit gesture, tested after every step: Start held, or the last stylus
+// position in the top-right corner (up or down).
+bool QuitRequested();
 void StartDeal();
 void StepTitle();
 void StepPlay();

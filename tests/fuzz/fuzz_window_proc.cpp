@@ -127,13 +127,7 @@ bool SendAndCheck(UINT message, WPARAM wParam, LPARAM lParam) {
 bool Step() {
     const soak::Snapshot before = soak::TakeSnapshot();
     const uint64_t frames = vdev::FramesShown();
-    switch (gameRecord.gameState) {
-        case Deal: StartDeal(); break;
-        case Play: StepPlay(); break;
-        case Title: StepTitle(); break;
-        case Menu: StepMenu(); break;
-        case Cleared: FinishClearedTable(); break;
-    }
+    RunStep();
     const soak::Snapshot after = soak::TakeSnapshot();
     std::string error = world->checker.CheckStep(before, after);
     if (error.empty() && world->checker.BoardDrawn()) {
@@ -143,7 +137,7 @@ bool Step() {
     }
     if (!error.empty()) fuzz::Fail("step in state %d: %s", before.record.gameState, error.c_str());
     // QuitGame is not run: it would release the pictures this process keeps.
-    return surface.keyStates[Start] == 1 || (stylusX >= 181 && stylusY <= 19);
+    return QuitRequested();
 }
 
 void PowerOn() {
