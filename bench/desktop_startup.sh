@@ -48,4 +48,4 @@ measure() {
 echo "desktop game under Xvfb; medians of $starts starts; x = the figure over the faster collection's"
 echo "(182 ms to its window, 160 ms of CPU, 106 MiB peak RSS, 0.5 % of a core idle)"
 measure "window surface"
-SDL_FRAMEBUFFER_ACCELERATION=opengl measure "OpenGL"
+[ -n "${SKIP_GL:-}" ] || SDL_FRAMEBUFFER_ACCELERATION=opengl measure "OpenGL"

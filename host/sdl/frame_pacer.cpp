@@ -5,6 +5,12 @@ namespace desktop {
 void FramePacer::NewFrame() {
     frameWaiting_ = true;
     newSinceStep_ = true;
+    quietSteps_ = 0;
+}
+
+void FramePacer::InputCame() {
+    inputSinceStep_ = true;
+    quietSteps_ = 0;
 }
 
 bool FramePacer::ShouldShow(uint32_t nowMs) const {
@@ -19,7 +25,14 @@ void FramePacer::Shown(uint32_t nowMs) {
 
 uint32_t FramePacer::IdleWaitMs(uint32_t nowMs) const {
     if (frameWaiting_) return ShouldShow(nowMs) ? 0 : refreshMs_ - (nowMs - lastShownMs_);
-    return newSinceStep_ ? 0 : refreshMs_;
+    if (newSinceStep_ || inputSinceStep_) return 0;
+    return quietSteps_ < kQuietStepsBeforeRest ? refreshMs_ : kRestWaitMs;
+}
+
+void FramePacer::StepBegins() {
+    if (!newSinceStep_ && !inputSinceStep_ && quietSteps_ < kQuietStepsBeforeRest) ++quietSteps_;
+    newSinceStep_ = false;
+    inputSinceStep_ = false;
 }
 
 }  // namespace desktop

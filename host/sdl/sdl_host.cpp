@@ -4,10 +4,11 @@
 //
 // Where it departs from a pure poll: when a poll finds no input and no new
 // frame was presented since the last step, PollEvent waits for input up to
-// one display refresh before answering "none", so that a game waiting for
-// the player does not burn a core. Every queued message is still handled
-// before the next step and the steps keep running; the game sees nothing
-// different, only steps that come at most a refresh apart while idle.
+// one display refresh before answering "none" (up to a tenth of a second once
+// several steps in a row were quiet), so that a game waiting for the player
+// does not burn a core. Every queued message is still handled before the next
+// step, the step after input runs at once, and the steps keep running; the
+// game sees nothing different, only idle steps that come further apart.
 #include <time.h>
 
 #include <cstdio>
@@ -107,6 +108,11 @@ bool NextGameEvent(Desktop& d, uint32_t waitMs, host::Event* event) {
     }
 }
 
+bool Delivered(Desktop& d) {
+    d.pacer.InputCame();
+    return true;
+}
+
 void AnswerRaiseRequests(Desktop& d) {
     if (d.channel != nullptr && d.channel->TakeRaiseRequest()) d.window.Raise();
 }
@@ -125,11 +131,11 @@ bool PollEvent(Event* event) {
     Desktop& d = Host();
     if (!d.window.IsOpen()) return false;
     AnswerRaiseRequests(d);
-    if (NextGameEvent(d, 0, event)) return true;
+    if (NextGameEvent(d, 0, event)) return Delivered(d);
     ShowWaitingFrame(d);
     if (d.pacer.Idle()) d.sound.Start();  // once the game waits for the player, not before the title is up
     const uint32_t wait = d.pacer.IdleWaitMs(NowMs());
-    if (wait > 0 && NextGameEvent(d, wait, event)) return true;
+    if (wait > 0 && NextGameEvent(d, wait, event)) return Delivered(d);
     ShowWaitingFrame(d);
     d.pacer.StepBegins();
     return false;

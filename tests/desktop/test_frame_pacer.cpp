@@ -46,6 +46,25 @@ TEST(FramePacer, IdleWaitIsARefreshOnlyWhenNothingNewCame) {
     EXPECT_EQ(pacer.IdleWaitMs(101), kRefresh);
 }
 
+TEST(FramePacer, QuietStepsRestUntilInputOrANewFrame) {
+    FramePacer pacer(kRefresh);
+    for (uint32_t step = 0; step < FramePacer::kQuietStepsBeforeRest; ++step) {
+        EXPECT_EQ(pacer.IdleWaitMs(0), kRefresh) << "quiet step " << step;
+        pacer.StepBegins();
+    }
+    EXPECT_EQ(pacer.IdleWaitMs(0), FramePacer::kRestWaitMs);
+    pacer.InputCame();
+    EXPECT_EQ(pacer.IdleWaitMs(0), 0u);  // the step that reads the input is not held back
+    pacer.StepBegins();
+    EXPECT_EQ(pacer.IdleWaitMs(0), kRefresh);  // a step that answered no input starts the count again
+    for (uint32_t step = 0; step < FramePacer::kQuietStepsBeforeRest; ++step) pacer.StepBegins();
+    EXPECT_EQ(pacer.IdleWaitMs(0), FramePacer::kRestWaitMs);
+    pacer.NewFrame();
+    pacer.Shown(0);
+    pacer.StepBegins();
+    EXPECT_EQ(pacer.IdleWaitMs(1), kRefresh);
+}
+
 TEST(FramePacer, IdleWaitEndsWhenAWaitingFrameIsDue) {
     FramePacer pacer(kRefresh);
     pacer.NewFrame();
