@@ -23,11 +23,24 @@ Image* NewImage(uint64_t pixelCount) {
     return image;
 }
 
+// Each channel scaled in single precision, worked out once per byte value.
+struct ScaledChannels {
+    uint16_t red[256], green[256], blue[256];
+    ScaledChannels() {
+        const auto scale = [](int value, float top) {
+            return static_cast<uint16_t>(static_cast<float>(value) / 255.0f * top);
+        };
+        for (int v = 0; v < 256; ++v) {
+            red[v] = static_cast<uint16_t>(scale(v, 31.0f) << 11);
+            green[v] = static_cast<uint16_t>(scale(v, 63.0f) << 5);
+            blue[v] = scale(v, 31.0f);
+        }
+    }
+};
+
 uint16_t ScaledPixel(uint8_t b, uint8_t g, uint8_t r) {
-    const auto scale = [](uint8_t value, float top) {
-        return static_cast<uint16_t>(static_cast<float>(value) / 255.0f * top);
-    };
-    return static_cast<uint16_t>((scale(r, 31.0f) << 11) | (scale(g, 63.0f) << 5) | scale(b, 31.0f));
+    static const ScaledChannels channels;
+    return static_cast<uint16_t>(channels.red[r] | channels.green[g] | channels.blue[b]);
 }
 
 uint16_t ShiftedPixel(uint8_t b, uint8_t g, uint8_t r) {

@@ -268,10 +268,10 @@ std::vector<std::string> ExpectedOpens(const std::string& faulty, Fault fault, b
     *playsOn = true;
     for (const ArtFile& art : CatalogueFiles()) {
         const Fault f = art.name == faulty ? fault : Fault::None;
-        // A pipe is opened by the file calls, then refused as no file; the
-        // stream loader refuses it before opening.
-        const bool cannotOpen = f == Fault::Missing || f == Fault::Directory || f == Fault::Unreadable ||
-                                (f == Fault::Pipe && art.stream);
+        // A pipe is opened without waiting for a writer, then refused as no file.
+        if (f == Fault::Pipe) opens.push_back(art.name);
+        const bool cannotOpen =
+            f == Fault::Missing || f == Fault::Directory || f == Fault::Unreadable || f == Fault::Pipe;
         if (cannotOpen && art.stream) {
             *playsOn = false;
             break;

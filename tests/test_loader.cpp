@@ -231,6 +231,17 @@ TEST_F(LoaderTest, TheFileApiLoaderGoesOnWhereItCannotRead) {
     EXPECT_EQ(LoadBmpFileApi(broken), nullptr);
 }
 
+TEST_F(LoaderTest, LinksAreFollowedOnlyWhileTheyStayInsideTheRoot) {
+    WritePixels("kestrel/inside.bmp", {{1, 2, 3}});
+    WritePixels("../outside.bmp", {{1, 2, 3}});
+    std::filesystem::create_symlink("kestrel/inside.bmp", File("near.bmp"));
+    std::filesystem::create_symlink("../outside.bmp", File("climbs.bmp"));
+    std::filesystem::create_directory_symlink("..", File("up"));
+    for (Loader loader : {Loader::FileApi, Loader::Stdio}) EXPECT_NE(Load(loader, "\\near.bmp"), nullptr) << Name(loader);
+    EXPECT_EQ(ViaFileApi("\\climbs.bmp"), nullptr);
+    EXPECT_EQ(ViaFileApi("\\up\\outside.bmp"), nullptr);
+}
+
 TEST_F(LoaderTest, HugeFilesAreRefusedWithoutBeingRead) {
     // Sparse files: 100 MiB, and 4 GiB + 60 bytes, whose size cut to 32 bits
     // would look like a one-pixel picture.

@@ -1,12 +1,15 @@
 #include "host/common/device_fs.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 namespace devicefs {
 namespace {
@@ -24,22 +27,47 @@ bool IsInside(const std::string& realRoot, const std::string& realPath) {
            (realPath.size() == realRoot.size() || realPath[realRoot.size()] == '/');
 }
 
-}  // namespace
-
-std::string Resolve(const std::string& root, const char* devicePath) {
+// "a/b/c" for the device path "\a\b\c", or "" when it is not absolute or
+// has a ".." part (which would climb out of the root).
+std::string RelativePath(const char* devicePath) {
     if (devicePath == nullptr || (devicePath[0] != '\\' && devicePath[0] != '/')) return "";
-    std::string path = root;
+    std::string relative;
     std::string part;
     for (const char* c = devicePath;; ++c) {
         if (*c == '\\' || *c == '/' || *c == '\0') {
-            if (part == "..") return "";  // would climb out of the root
-            if (!part.empty() && part != ".") path += "/" + part;
+            if (part == "..") return "";
+            if (!part.empty() && part != ".") relative += (relative.empty() ? "" : "/") + part;
             part.clear();
             if (*c == '\0') break;
         } else {
             part += *c;
         }
     }
+    return relative;
+}
+
+// Opens root/relative with the kernel resolving it beneath root: a link or
+// ".." that leads out of root is refused in the same call, with no window
+// between checking a path and opening it. -1 with ENOSYS on kernels before 5.6.
+int OpenBeneath(const std::string& root, const std::string& relative, int flags) {
+    const int folder = open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return -1;
+    open_how how{};
+    how.flags = static_cast<uint64_t>(flags);
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    const int fd = static_cast<int>(syscall(SYS_openat2, folder, relative.c_str(), &how, sizeof how));
+    const int error = errno;
+    close(folder);
+    errno = error;
+    return fd;
+}
+
+}  // namespace
+
+std::string Resolve(const std::string& root, const char* devicePath) {
+    const std::string relative = RelativePath(devicePath);
+    if (relative.empty()) return "";
+    const std::string path = root + "/" + relative;
     // A link inside the root must not lead outside it either.
     const std::string realRoot = RealPath(root);
     const std::string realFile = RealPath(path);
@@ -47,12 +75,18 @@ std::string Resolve(const std::string& root, const char* devicePath) {
     return path;
 }
 
+// A regular file of the device, opened for reading without blocking (a pipe
+// or device where a file should be is refused instead of holding the open;
+// reads of a regular file never block), or -1.
 int OpenFile(const std::string& root, const char* devicePath) {
-    const std::string path = Resolve(root, devicePath);
-    if (path.empty()) return -1;
-    // Non-blocking, so that a pipe or device where a file should be is refused
-    // below instead of holding the open; reads of a regular file never block.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const std::string relative = RelativePath(devicePath);
+    if (relative.empty()) return -1;
+    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+    int fd = OpenBeneath(root, relative, kFlags);
+    if (fd < 0 && errno == ENOSYS) {
+        const std::string path = Resolve(root, devicePath);
+        fd = path.empty() ? -1 : open(path.c_str(), kFlags);
+    }
     if (fd < 0) return -1;
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {  // a folder is not a file
@@ -87,12 +121,14 @@ long FileRead(int fd, void* buffer, std::size_t count) {
 
 void FileClose(int fd) { close(fd); }
 
+// Streams are for reading: the game reads its pictures and writes nothing.
 std::FILE* OpenStream(const std::string& root, const char* devicePath, const char* mode) {
-    const std::string path = Resolve(root, devicePath);
-    if (path.empty()) return nullptr;
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
-    return std::fopen(path.c_str(), mode);
+    if (mode == nullptr || (std::strcmp(mode, "r") != 0 && std::strcmp(mode, "rb") != 0)) return nullptr;
+    const int fd = OpenFile(root, devicePath);
+    if (fd < 0) return nullptr;
+    std::FILE* stream = fdopen(fd, mode);  // non-blocking changes nothing for a regular file
+    if (stream == nullptr) close(fd);
+    return stream;
 }
 
 }  // namespace devicefs
