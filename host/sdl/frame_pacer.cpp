@@ -1,5 +1,7 @@
 #include "host/sdl/frame_pacer.h"
 
+#include <algorithm>
+
 namespace desktop {
 
 void FramePacer::NewFrame() {
@@ -14,7 +16,7 @@ void FramePacer::InputCame() {
 }
 
 bool FramePacer::ShouldShow(uint32_t nowMs) const {
-    return frameWaiting_ && (!everShown_ || nowMs - lastShownMs_ >= refreshMs_);
+    return frameWaiting_ && (!everShown_ || !newSinceStep_ || nowMs - lastShownMs_ >= refreshMs_);
 }
 
 void FramePacer::Shown(uint32_t nowMs) {
@@ -24,12 +26,14 @@ void FramePacer::Shown(uint32_t nowMs) {
 }
 
 uint32_t FramePacer::IdleWaitMs(uint32_t nowMs) const {
-    if (frameWaiting_) return ShouldShow(nowMs) ? 0 : refreshMs_ - (nowMs - lastShownMs_);
-    if (newSinceStep_ || inputSinceStep_) return 0;
+    const bool busy = busySteps_ >= kBusyStepsBeforeHolding;
+    if (frameWaiting_ && !ShouldShow(nowMs) && busy) return refreshMs_ - (nowMs - lastShownMs_);
+    if (frameWaiting_ || newSinceStep_ || inputSinceStep_) return 0;  // the next step may settle it
     return quietSteps_ < kQuietStepsBeforeRest ? refreshMs_ : kRestWaitMs;
 }
 
 void FramePacer::StepBegins() {
+    busySteps_ = newSinceStep_ ? std::min(busySteps_ + 1, kBusyStepsBeforeHolding) : 0;
     if (!newSinceStep_ && !inputSinceStep_ && quietSteps_ < kQuietStepsBeforeRest) ++quietSteps_;
     newSinceStep_ = false;
     inputSinceStep_ = false;

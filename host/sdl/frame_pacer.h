@@ -13,6 +13,9 @@ public:
     // taken to be waiting for the player, and how long a poll may then wait.
     static constexpr uint32_t kQuietStepsBeforeRest = 3;
     static constexpr uint32_t kRestWaitMs = 100;
+    // Steps in a row presenting new frames (start-up counts as one) after
+    // which a waiting frame is held until a refresh has passed.
+    static constexpr uint32_t kBusyStepsBeforeHolding = 2;
 
     explicit FramePacer(uint32_t refreshMs) : refreshMs_(refreshMs) {}
 
@@ -20,15 +23,19 @@ public:
     void NewFrame();
     // Input went to the game: the step that reads it runs without waiting.
     void InputCame();
-    // A new frame waits and a refresh has passed since the last one shown.
+    // A new frame waits, and a refresh has passed since the last one shown or
+    // the game has settled (its last step presented nothing new): the last
+    // frame of a burst is shown at once, the ones before it at most one a
+    // refresh.
     bool ShouldShow(uint32_t nowMs) const;
     void Shown(uint32_t nowMs);
 
     // How long a poll that found no input may wait for some before answering
-    // "none": until a waiting frame is due; not at all after input or a new
-    // frame; a refresh after a quiet step; kRestWaitMs once the steps have
-    // been quiet for a while (the game's steps only react to input, and its
-    // timed waits run inside one step).
+    // "none": not at all after input or a new frame, except that a game
+    // presenting step after step waits until its waiting frame is due; a
+    // refresh after a quiet step; kRestWaitMs once the steps have been quiet
+    // for a while (the game's steps only react to input, and its timed waits
+    // run inside one step).
     uint32_t IdleWaitMs(uint32_t nowMs) const;
     // Nothing presented since the last step and nothing waiting: the game
     // is waiting for the player.
@@ -44,6 +51,7 @@ private:
     bool newSinceStep_ = false;
     bool inputSinceStep_ = false;
     uint32_t quietSteps_ = 0;
+    uint32_t busySteps_ = 0;  // steps in a row, before the last one, that presented a new frame
     bool everShown_ = false;
     uint32_t lastShownMs_ = 0;
 };

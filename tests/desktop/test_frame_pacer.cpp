@@ -65,22 +65,41 @@ TEST(FramePacer, QuietStepsRestUntilInputOrANewFrame) {
     EXPECT_EQ(pacer.IdleWaitMs(1), kRefresh);
 }
 
-TEST(FramePacer, IdleWaitEndsWhenAWaitingFrameIsDue) {
+TEST(FramePacer, TheLastFrameOfABurstIsShownOnceTheGameSettles) {
     FramePacer pacer(kRefresh);
     pacer.NewFrame();
     pacer.Shown(100);
-    pacer.NewFrame();
+    pacer.NewFrame();  // too soon after the last one: it waits
+    EXPECT_FALSE(pacer.ShouldShow(101));
+    EXPECT_EQ(pacer.IdleWaitMs(101), 0u);  // the next step runs at once to see whether more come
     pacer.StepBegins();
-    EXPECT_FALSE(pacer.Idle());  // a frame still waits to be shown
+    EXPECT_TRUE(pacer.ShouldShow(102));  // it presented nothing: shown without waiting for the refresh
+}
+
+TEST(FramePacer, AGamePresentingEveryStepIsShownOneFrameARefresh) {
+    FramePacer pacer(kRefresh);
+    pacer.NewFrame();
+    pacer.Shown(100);
+    for (uint32_t step = 0; step < FramePacer::kBusyStepsBeforeHolding; ++step) {
+        pacer.NewFrame();
+        EXPECT_EQ(pacer.IdleWaitMs(101), 0u) << "step " << step;
+        pacer.StepBegins();
+    }
+    pacer.NewFrame();  // yet another step with a new frame
+    EXPECT_FALSE(pacer.ShouldShow(105));
     EXPECT_EQ(pacer.IdleWaitMs(105), 12u);
     EXPECT_EQ(pacer.IdleWaitMs(117), 0u);
+    EXPECT_TRUE(pacer.ShouldShow(117));
 }
 
 TEST(FramePacer, SurvivesTheTickWrapping) {
     FramePacer pacer(kRefresh);
     pacer.NewFrame();
     pacer.Shown(UINT32_MAX - 5);
-    pacer.NewFrame();
+    for (uint32_t step = 0; step <= FramePacer::kBusyStepsBeforeHolding; ++step) {
+        pacer.NewFrame();
+        if (step < FramePacer::kBusyStepsBeforeHolding) pacer.StepBegins();
+    }
     EXPECT_FALSE(pacer.ShouldShow(UINT32_MAX));
     EXPECT_EQ(pacer.IdleWaitMs(UINT32_MAX), 12u);
     EXPECT_TRUE(pacer.ShouldShow(11));
