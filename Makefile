@@ -49,8 +49,9 @@ bench:
 	cmake --build $(BUILD) --target kestrel-bench
 	$(BUILD)/bin/kestrel-bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 	@if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && \
-	    cmake --build $(BUILD) --target kestrel kestrel-desktop-probe >/dev/null 2>&1; then \
-	  bench/desktop_startup.sh $(BUILD)/bin/kestrel $(BUILD)/bin/kestrel-desktop-probe; \
+	    cmake --build $(BUILD) --target kestrel kestrel-desktop-probe kestrel-floor-xlib kestrel-floor-sdl \
+	      >/dev/null 2>&1; then \
+	  bench/desktop_startup.sh $(BUILD)/bin; \
 	else echo "bench: no desktop figures (they need the desktop game, X11, Xvfb and xdotool)"; fi
 
 # The fuzzers, built with clang (ASan, UBSan, libFuzzer) in $(FUZZ_BUILD), each

@@ -4,13 +4,19 @@
 # window 182 ms after start with 160 ms of CPU used, a peak RSS of 106 MiB and
 # 0.5 % of a core while idle. Targets: a tenth of the time and CPU, an eighth
 # of the memory, no more idle CPU.
-#   desktop_startup.sh KESTREL PROBE [STARTS]
-# Each path is measured over STARTS starts (medians), then once idle for 10 s
-# on the title and 10 s on a dealt table, then over 16 cards drawn from the
-# stock (each a new frame): SDL's plain window surface (what the game asks
-# for) and its OpenGL path (SDL_FRAMEBUFFER_ACCELERATION=opengl).
+#   desktop_startup.sh BIN_DIR [STARTS]
+# BIN_DIR holds kestrel, kestrel-desktop-probe and the two floors,
+# kestrel-floor-xlib and kestrel-floor-sdl: bare programs that show a picture
+# the size of the game's window, straight through Xlib and through SDL's
+# window surface, started and measured in the same run as the game.
+# Each program is measured over STARTS starts (medians); the game then once
+# idle for 10 s on the title and 10 s on a dealt table, then over 16 cards
+# drawn from the stock (each a new frame), on SDL's plain window surface (what
+# the game asks for) and, unless SKIP_GL is set, its OpenGL path
+# (SDL_FRAMEBUFFER_ACCELERATION=opengl).
 set -euo pipefail
-kestrel=$1 probe=$2 starts=${3:-7}
+bin=$1 starts=${2:-7}
+probe=$bin/kestrel-desktop-probe
 work=$(mktemp -d /tmp/kestrel-desktop.XXXXXX)
 xvfb=
 cleanup() {
@@ -27,25 +33,38 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 field() { awk -v name="$1" '$1 == name { print $2 }' "$2"; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
+# Medians of STARTS starts of one program: "title_ms cpu_ms rss_kib".
+starts_of() {
+  local program=$1 out=$work/$(basename "$1")
+  for run in $(seq "$starts"); do "$probe" "$program" 0 >"$out.$run"; sleep 0.5; done
+  for name in title_ms title_cpu_ms peak_rss_kib; do
+    for run in $(seq "$starts"); do field "$name" "$out.$run"; done | median
+  done | tr '\n' ' '
+}
+
+read -r xlib_ms xlib_cpu xlib_rss <<<"$(starts_of "$bin/kestrel-floor-xlib")"
+read -r sdl_ms sdl_cpu sdl_rss <<<"$(starts_of "$bin/kestrel-floor-sdl")"
+
 measure() {
-  local name=$1 out=$work/$1
-  for run in $(seq "$starts"); do "$probe" "$kestrel" 0 >"$out.$run"; sleep 0.5; done
-  "$probe" "$kestrel" 10 >"$out.idle"
-  local title cpu rss idle_title idle_table draw
-  title=$(for run in $(seq "$starts"); do field title_ms "$out.$run"; done | median)
-  cpu=$(for run in $(seq "$starts"); do field title_cpu_ms "$out.$run"; done | median)
-  rss=$(field peak_rss_kib "$out.idle")
-  idle_title=$(field idle_title_pct "$out.idle")
-  idle_table=$(field idle_table_pct "$out.idle")
-  draw=$(field draw_cpu_ms "$out.idle")
-  awk -v n="$name" -v t="$title" -v c="$cpu" -v r="$rss" -v it="$idle_title" -v id="$idle_table" -v d="$draw" 'BEGIN {
-    printf "%s\n  title on screen %.1f ms (x%.3f), CPU to the title %.1f ms (x%.3f), peak RSS %.1f MiB (x%.3f)\n",
-           n, t, t / 182, c, c / 160, r / 1024, r / 1024 / 106
+  local name=$1 title cpu rss
+  read -r title cpu rss <<<"$(starts_of "$bin/kestrel")"
+  "$probe" "$bin/kestrel" 10 >"$work/idle"
+  awk -v n="$name" -v t="$title" -v c="$cpu" -v r="$(field peak_rss_kib "$work/idle")" \
+      -v it="$(field idle_title_pct "$work/idle")" -v id="$(field idle_table_pct "$work/idle")" \
+      -v d="$(field draw_cpu_ms "$work/idle")" -v st="$sdl_ms" -v sc="$sdl_cpu" 'BEGIN {
+    printf "%s\n  title on screen %.1f ms (x%.3f; x%.2f the SDL floor), CPU to the title %.1f ms (x%.3f; x%.2f the SDL floor)\n",
+           n, t, t / 182, t / st, c, c / 160, c / sc
+    printf "  peak RSS %.1f MiB (x%.3f), after the idle and drawing below\n", r / 1024, r / 1024 / 106
     printf "  idle %.2f %% of a core on the title (x%.2f), %.2f %% on a dealt table (x%.2f); %.2f ms of CPU per card drawn\n",
            it, it / 0.5, id, id / 0.5, d }'
 }
 
 echo "desktop game under Xvfb; medians of $starts starts; x = the figure over the faster collection's"
 echo "(182 ms to its window, 160 ms of CPU, 106 MiB peak RSS, 0.5 % of a core idle)"
+awk -v xt="$xlib_ms" -v xc="$xlib_cpu" -v xr="$xlib_rss" -v st="$sdl_ms" -v sc="$sdl_cpu" -v sr="$sdl_rss" 'BEGIN {
+  printf "floor, bare Xlib: picture on screen %.1f ms (x%.3f), CPU %.1f ms (x%.3f), peak RSS %.1f MiB\n",
+         xt, xt / 182, xc, xc / 160, xr / 1024
+  printf "floor, bare SDL window surface: picture on screen %.1f ms (x%.3f), CPU %.1f ms (x%.3f), peak RSS %.1f MiB\n",
+         st, st / 182, sc, sc / 160, sr / 1024 }'
 measure "window surface"
 [ -n "${SKIP_GL:-}" ] || SDL_FRAMEBUFFER_ACCELERATION=opengl measure "OpenGL"

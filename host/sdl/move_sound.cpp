@@ -65,9 +65,12 @@ void MoveSound::Play(const std::string& file) {
     Start();
     if (device_ == 0) return;
     SDL_ClearQueuedAudio(device_);  // the sound before is cut short, whatever comes now
-    const std::vector<Uint8> samples = LoadFor(spec_, file);
-    if (samples.empty()) return;
-    SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size()));
+    if (file != loadedFile_ || loaded_.empty()) {  // read and converted once, not every move
+        loaded_ = LoadFor(spec_, file);
+        loadedFile_ = file;
+    }
+    if (loaded_.empty()) return;
+    SDL_QueueAudio(device_, loaded_.data(), static_cast<Uint32>(loaded_.size()));
     SDL_PauseAudioDevice(device_, 0);
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace desktop {
 
@@ -29,6 +30,8 @@ private:
     bool started_ = false;
     SDL_AudioDeviceID device_ = 0;
     SDL_AudioSpec spec_{};
+    std::string loadedFile_;      // the file last played
+    std::vector<Uint8> loaded_;   // its samples in the device's format
 };
 
 }  // namespace desktop

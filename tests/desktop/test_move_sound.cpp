@@ -57,6 +57,8 @@ TEST_F(MoveSoundTest, ANewSoundCutsThePreviousOneShort) {
     EXPECT_EQ(sound.QueuedBytes(), 0u);
     sound.Play("");
     EXPECT_EQ(sound.QueuedBytes(), 0u);
+    sound.Play(*wav_);  // and the sound again after the silence
+    EXPECT_GT(sound.QueuedBytes(), one / 2);
 }
 
 // Run in a process of its own, with a driver that cannot start: the game
