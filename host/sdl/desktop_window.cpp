@@ -38,13 +38,9 @@ int InitialScale() {
     return LargestScaleWithin(usable.w, usable.h, kPreferredScale);
 }
 
-SDL_Rect ToSdl(const Rect& rect) { return {rect.x, rect.y, rect.w, rect.h}; }
-
 }  // namespace
 
 DesktopWindow::~DesktopWindow() {
-    if (source_ != nullptr) SDL_FreeSurface(source_);
-    if (staging_ != nullptr) SDL_FreeSurface(staging_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
 }
 
@@ -88,11 +84,7 @@ DesktopWindow::Opened DesktopWindow::StartVideo() {
 }
 
 void DesktopWindow::Show(const uint16_t* frame) {
-    SDL_Surface* target = SDL_GetWindowSurface(window_);
-    if (target == nullptr) return;
-    SDL_Surface* source = Source(frame);
-    SDL_Surface* staging = Staging(target->format);
-    if (source != nullptr && staging != nullptr) SDL_BlitSurface(source, nullptr, staging, nullptr);
+    frame_ = frame;
     Repaint();
 }
 
@@ -100,31 +92,15 @@ void DesktopWindow::Repaint() {
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (target == nullptr) return;
     const Rect shown = FitScreen(target->w, target->h);
-    PaintBars(target, shown);
-    SDL_Surface* staging = Staging(target->format);
-    SDL_Rect destination = ToSdl(shown);
-    if (staging != nullptr) SDL_BlitScaled(staging, nullptr, target, &destination);  // same format: nearest pixel
+    if (frame_ == nullptr) {
+        SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    } else {
+        PaintBars(target, shown);
+        if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+        scaler_.Draw(frame_, target->format, target->pixels, target->pitch, shown);
+        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    }
     SDL_UpdateWindowSurface(window_);
-}
-
-// The frame goes to SDL as it is, RGB565 with its own row pitch; SDL
-// converts it to the window's format.
-SDL_Surface* DesktopWindow::Source(const uint16_t* frame) {
-    if (source_ != nullptr && source_->pixels == frame) return source_;
-    if (source_ != nullptr) SDL_FreeSurface(source_);
-    source_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint16_t*>(frame), host::kScreenWidth,
-                                                 host::kScreenHeight, 16, host::kFramePitchPixels * 2,
-                                                 SDL_PIXELFORMAT_RGB565);
-    return source_;
-}
-
-// The staging picture follows the window surface's format; a new one starts black.
-SDL_Surface* DesktopWindow::Staging(const SDL_PixelFormat* format) {
-    if (staging_ != nullptr && staging_->format->format == format->format) return staging_;
-    if (staging_ != nullptr) SDL_FreeSurface(staging_);
-    staging_ = SDL_CreateRGBSurfaceWithFormat(0, host::kScreenWidth, host::kScreenHeight, format->BitsPerPixel,
-                                              format->format);
-    return staging_;
 }
 
 void DesktopWindow::PaintBars(SDL_Surface* target, const Rect& shown) {

@@ -1,13 +1,14 @@
 // The game's window on the desktop: the 240 x 320 screen at whole multiples,
 // centred with black bars, drawn through SDL's plain window surface (no 3D
-// stack). It keeps the last frame it showed and shows it again whenever the
-// window needs repainting.
+// stack). It remembers the last frame it was given and draws it again
+// whenever the window needs repainting.
 #pragma once
 
 #include <SDL.h>
 
 #include <cstdint>
 
+#include "host/sdl/frame_scaler.h"
 #include "host/sdl/screen_fit.h"
 
 namespace desktop {
@@ -23,7 +24,8 @@ public:
     Opened Open(const char* title);
     bool IsOpen() const { return window_ != nullptr; }
 
-    // Shows a frame of the screen: RGB565, rows 256 pixels apart.
+    // Shows a frame of the screen: RGB565, rows 256 pixels apart. The frame
+    // is drawn from again on every repaint, so it must outlive the window.
     void Show(const uint16_t* frame);
     // Shows the last frame again, as the window now is.
     void Repaint();
@@ -37,13 +39,11 @@ public:
 
 private:
     static Opened StartVideo();
-    SDL_Surface* Source(const uint16_t* frame);
-    SDL_Surface* Staging(const SDL_PixelFormat* format);
     static void PaintBars(SDL_Surface* target, const Rect& shown);
 
     SDL_Window* window_ = nullptr;
-    SDL_Surface* source_ = nullptr;   // wraps the frame last passed to Show
-    SDL_Surface* staging_ = nullptr;  // the last frame shown, in the window surface's format
+    const uint16_t* frame_ = nullptr;  // the last frame passed to Show
+    FrameScaler scaler_;
 };
 
 }  // namespace desktop
