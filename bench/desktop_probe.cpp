@@ -10,6 +10,8 @@
 //   idle_table_pct  the same on a freshly dealt table (a tap deals)
 //   draw_cpu_ms     its CPU per card drawn from the stock (a tap each; each
 //                   a new frame to show), over its idle rate
+//   idle_empty_pct  its idle CPU once the stock is empty (the game presents
+//                   the stock's cross every step)
 //   peak_rss_kib    its peak resident memory (VmHWM) by the end
 // The window is watched every millisecond, so the figures are a millisecond
 // late at most.
@@ -192,6 +194,11 @@ int main(int argc, char** argv) {
         SleepMs(200);
         const double spent = CpuMs(pid) - before - idleRate * (NowMs() - drawsStarted);
         if (draws > 0) std::printf("draw_cpu_ms %.2f\n", spent / draws);
+        // Sixteen draws empty the stock: from now on every step presents its cross.
+        SleepMs(1000);
+        before = CpuMs(pid);
+        SleepMs(idleMs);
+        std::printf("idle_empty_pct %.2f\n", (CpuMs(pid) - before) / idleMs * 100);
     }
     std::printf("peak_rss_kib %ld\n", PeakRssKib(pid));
     kill(pid, SIGTERM);

@@ -10,10 +10,10 @@
 # the size of the game's window, straight through Xlib and through SDL's
 # window surface, started and measured in the same run as the game.
 # Each program is measured over STARTS starts (medians); the game then once
-# idle for 10 s on the title and 10 s on a dealt table, then over 16 cards
-# drawn from the stock (each a new frame), on SDL's plain window surface (what
-# the game asks for) and, unless SKIP_GL is set, its OpenGL path
-# (SDL_FRAMEBUFFER_ACCELERATION=opengl).
+# idle for 10 s on the title and 10 s on a dealt table, over 16 cards drawn
+# from the stock (each a new frame), and idle for 10 s with the stock empty,
+# on SDL's plain window surface (what the game asks for) and, unless SKIP_GL
+# is set, its OpenGL path (SDL_FRAMEBUFFER_ACCELERATION=opengl).
 set -euo pipefail
 bin=$1 starts=${2:-7}
 probe=$bin/kestrel-desktop-probe
@@ -51,12 +51,14 @@ measure() {
   "$probe" "$bin/kestrel" 10 >"$work/idle"
   awk -v n="$name" -v t="$title" -v c="$cpu" -v r="$(field peak_rss_kib "$work/idle")" \
       -v it="$(field idle_title_pct "$work/idle")" -v id="$(field idle_table_pct "$work/idle")" \
-      -v d="$(field draw_cpu_ms "$work/idle")" -v st="$sdl_ms" -v sc="$sdl_cpu" 'BEGIN {
+      -v d="$(field draw_cpu_ms "$work/idle")" -v ie="$(field idle_empty_pct "$work/idle")" \
+      -v st="$sdl_ms" -v sc="$sdl_cpu" 'BEGIN {
     printf "%s\n  title on screen %.1f ms (x%.3f; x%.2f the SDL floor), CPU to the title %.1f ms (x%.3f; x%.2f the SDL floor)\n",
            n, t, t / 182, t / st, c, c / 160, c / sc
     printf "  peak RSS %.1f MiB (x%.3f), after the idle and drawing below\n", r / 1024, r / 1024 / 106
-    printf "  idle %.2f %% of a core on the title (x%.2f), %.2f %% on a dealt table (x%.2f); %.2f ms of CPU per card drawn\n",
-           it, it / 0.5, id, id / 0.5, d }'
+    printf "  idle %.2f %% of a core on the title (x%.2f), %.2f %% on a dealt table (x%.2f), %.2f %% with the stock empty (x%.2f)\n",
+           it, it / 0.5, id, id / 0.5, ie, ie / 0.5
+    printf "  %.2f ms of CPU per card drawn\n", d }'
 }
 
 echo "desktop game under Xvfb; medians of $starts starts; x = the figure over the faster collection's"
