@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "assets/bmp_loader.h"
+
 #ifndef KESTREL_FUZZ_ART_ROOT
 #define KESTREL_FUZZ_ART_ROOT "device"
 #endif
@@ -47,6 +49,25 @@ void WriteRootFile(const std::string& relativePath, const uint8_t* data, std::si
 std::string ArtRoot() {
     const char* root = std::getenv("KESTREL_DEVICE");
     return root != nullptr && *root != '\0' ? root : KESTREL_FUZZ_ART_ROOT;
+}
+
+void CheckLoadedPicture(const uint8_t* data, std::size_t size, Image* image,
+                        unsigned (*expected)(const uint8_t* bgr)) {
+    if (size < BMP_HEADER_SIZE + 3) {
+        if (image != nullptr) Fail("a %zu-byte file gave a picture", size);
+        return;
+    }
+    if (image == nullptr) Fail("a %zu-byte file gave no picture", size);
+    const std::size_t count = (size - BMP_HEADER_SIZE) / 3;
+    if (static_cast<std::size_t>(image->pixelCount) != count)
+        Fail("%d pixels from a %zu-byte file, expected %zu", image->pixelCount, size, count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const uint8_t* p = data + BMP_HEADER_SIZE + 3 * i;
+        if (image->pixels[i] != expected(p))
+            Fail("pixel %zu of (%u, %u, %u) is 0x%04X, expected 0x%04X", i, p[0], p[1], p[2], image->pixels[i],
+                 expected(p));
+    }
+    ReleaseImage(image);
 }
 
 void Fail(const char* format, ...) {
