@@ -31,6 +31,7 @@
 #include "platform/system.h"
 #include "platform/window_proc.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tools/common/power_on.h"
 #include "tools/soak/record_checker.h"
 
 namespace {
@@ -145,11 +146,7 @@ void PowerOn() {
     vdev::SetRoot(fuzz::ArtRoot());
     host::DisplayOpen();
     host::InputOpen();
-    gameRecord = GameRecord{};
-    gameRecord.gameState = Title;
-    tapLatch = bannerShown = titleShown = 0;
-    stylusX = stylusY = stylusDown = 0;
-    std::memset(surface.keyStates, 0, sizeof surface.keyStates);
+    ResetGameMemory();
     surface.ClearBackBuffer();
     world->checker.Restart();
 }

@@ -8,6 +8,7 @@
 #include "gfx/surface.h"
 #include "host/virtual/virtual_device.h"
 #include "platform/window_proc.h"
+#include "tools/common/power_on.h"
 
 namespace game_fixture {
 namespace {
@@ -51,11 +52,7 @@ void ResetWorld() {
     vdev::Reset();
     host::DisplayOpen();
     host::InputOpen();
-    gameRecord = GameRecord{};
-    gameRecord.gameState = Title;
-    tapLatch = bannerShown = titleShown = 0;
-    stylusX = stylusY = stylusDown = 0;
-    for (int16_t& slot : surface.keyStates) slot = 0;
+    ResetGameMemory();
     surface.ClearBackBuffer();
     static bool tablesBuilt = false;
     if (!tablesBuilt) surface.BuildBlendTables(BLEND_ALPHA);

@@ -23,6 +23,7 @@
 #include "host/virtual/virtual_device.h"
 #include "platform/system.h"
 #include "platform/window_proc.h"
+#include "tools/common/power_on.h"
 #include "tools/soak/record_checker.h"
 
 namespace {
@@ -375,11 +376,7 @@ void RunProgram() {
     if (!s.options.root.empty()) vdev::SetRoot(s.options.root);
     vdev::SetTick(static_cast<uint32_t>(s.runs * 7919u));
     vdev::SetIdleHook(OnIdle);
-    gameRecord = GameRecord{};
-    gameRecord.gameState = Title;
-    tapLatch = bannerShown = titleShown = 0;
-    stylusX = stylusY = stylusDown = 0;
-    std::memset(surface.keyStates, 0, sizeof surface.keyStates);
+    ResetGameMemory();
     s.checker.Restart();
     s.player.Restart();
     s.beat = Beat{{}, 0, 0};
