@@ -162,6 +162,18 @@ Position Parse(const std::string& text) {
 
 // Checks every answer the solver gives for p against the brute force and
 // the rules; returns the verdict so callers can count the kinds they saw.
+// Deals `cards` random cards (repeats allowed) into random columns of at
+// most five.
+void PlaceRandomCards(Position* p, int cards, std::mt19937& random) {
+    for (int placed = 0; placed < cards;) {
+        auto& column = p->columns[random() % 7];
+        if (column.size() < 5) {
+            column.push_back(static_cast<int>(random() % 52) + 1);
+            ++placed;
+        }
+    }
+}
+
 bool CheckAgainstBrute(const Position& p, const std::string& label) {
     Brute brute(p);
     const bool clearable = brute.Clearable();
@@ -257,13 +269,7 @@ TEST(SolverAgainstBruteForce, RandomPositions) {
         for (int n = 0; n < tier.count && !HasFailure(); ++n) {
             Position p;
             const int cards = tier.minCards + static_cast<int>(random() % (tier.maxCards - tier.minCards + 1));
-            for (int placed = 0; placed < cards;) {
-                auto& column = p.columns[random() % 7];
-                if (column.size() < 5) {
-                    column.push_back(static_cast<int>(random() % 52) + 1);
-                    ++placed;
-                }
-            }
+            PlaceRandomCards(&p, cards, random);
             p.wasteRank = static_cast<int>(random() % 13) + 1;
             const int stock = tier.minStock + static_cast<int>(random() % (tier.maxStock - tier.minStock + 1));
             for (int i = 0; i < stock; ++i) p.stock.push_back(static_cast<int>(random() % 52) + 1);
@@ -288,13 +294,7 @@ TEST(SolverEngines, AgreeOnLargerPositions) {
     for (int n = 0; n < 600; ++n) {
         Position p;
         const int cards = 12 + static_cast<int>(random() % 19);
-        for (int placed = 0; placed < cards;) {
-            auto& column = p.columns[random() % 7];
-            if (column.size() < 5) {
-                column.push_back(static_cast<int>(random() % 52) + 1);
-                ++placed;
-            }
-        }
+        PlaceRandomCards(&p, cards, random);
         p.wasteRank = static_cast<int>(random() % 13) + 1;
         for (int i = 0; i < 16; ++i) p.stock.push_back(static_cast<int>(random() % 52) + 1);
         const bool bySearch = solver::SolveBySearch(p).clearable;
