@@ -43,8 +43,6 @@ public:
     // The poll answered "none": a game step runs next.
     void StepBegins();
 
-    uint32_t RefreshMs() const { return refreshMs_; }
-
 private:
     uint32_t refreshMs_;
     bool frameWaiting_ = false;
