@@ -83,6 +83,19 @@ code=$?
 [ "$(wc -l <"$work/alone.out")" -eq 1 ] || fail "kestrel without a display said: $(cat "$work/alone.out")"
 grep -q "no display" "$work/alone.out" || fail "kestrel without a display said: $(cat "$work/alone.out")"
 
+echo "== the command line: --help and --version print and end with 0, a bad option one line and 2"
+env -u DISPLAY "$kestrel" --help >"$work/help.out" 2>&1 || fail "kestrel --help ended with $?"
+grep -q "^usage: kestrel" "$work/help.out" || fail "kestrel --help said: $(cat "$work/help.out")"
+for option in --help --version; do grep -q -- "^  $option" "$work/help.out" || fail "help lacks $option"; done
+env -u DISPLAY "$kestrel" --version >"$work/version.out" 2>&1 || fail "kestrel --version ended with $?"
+grep -qx "kestrel [0-9.]*" "$work/version.out" || fail "kestrel --version said: $(cat "$work/version.out")"
+for bad in --bogus extra --help=1; do
+  "$kestrel" "$bad" >"$work/bad.out" 2>"$work/bad.err"
+  code=$?
+  [ "$code" -eq 2 ] || fail "kestrel $bad ended with $code"
+  [ ! -s "$work/bad.out" ] && [ "$(wc -l <"$work/bad.err")" -eq 1 ] || fail "kestrel $bad said: $(cat "$work/bad.err")"
+done
+
 echo "== start: the title, at twice the size"
 started=$(now_ms)
 start_kestrel

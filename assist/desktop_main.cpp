@@ -1,0 +1,33 @@
+// The desktop program's entry: reads the command line, then hands over to
+// WinMain as the device's start-up code did, with the program's own instance.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "assist/options.h"
+#include "platform/system.h"
+
+namespace {
+
+constexpr int kBadCommandLineExitCode = 2;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    assist::Options options;
+    std::string error;
+    if (!assist::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), &options, &error)) {
+        std::fprintf(stderr, "kestrel: %s (kestrel --help lists the options)\n", error.c_str());
+        return kBadCommandLineExitCode;
+    }
+    if (options.help) {
+        std::fputs(assist::HelpText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs(assist::VersionText().c_str(), stdout);
+        return 0;
+    }
+    static WCHAR commandLine[1] = {0};
+    return WinMain(nullptr, nullptr, commandLine, SW_SHOW);
+}

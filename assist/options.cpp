@@ -1,0 +1,106 @@
+#include "assist/options.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace assist {
+
+namespace {
+
+constexpr int kHelpColumn = 22;  // where the help lines start
+
+bool SetHelp(Options* options, const char*, std::string*) {
+    options->help = true;
+    return true;
+}
+
+bool SetVersion(Options* options, const char*, std::string*) {
+    options->version = true;
+    return true;
+}
+
+const OptionRow* FindRow(const std::string& name) {
+    for (const OptionRow& row : OptionTable())
+        if (name == row.name) return &row;
+    return nullptr;
+}
+
+std::string Quoted(const std::string& text) { return "'" + Escaped(text) + "'"; }
+
+// Applies the row for arguments[*at] ("--name", "--name=value" or "--name value"),
+// moving *at past what it used.
+bool ApplyOne(const std::vector<std::string>& arguments, size_t* at, Options* options, std::string* error) {
+    const std::string& argument = arguments[*at];
+    const size_t equals = argument.find('=');
+    const std::string name = argument.substr(0, equals);
+    const OptionRow* row = name.rfind("--", 0) == 0 ? FindRow(name) : nullptr;
+    if (row == nullptr) {
+        *error = (argument.rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + Quoted(argument);
+        return false;
+    }
+    std::string value;
+    if (row->valueName == nullptr) {
+        if (equals != std::string::npos) {
+            *error = name + " takes no value";
+            return false;
+        }
+    } else if (equals != std::string::npos) {
+        value = argument.substr(equals + 1);
+    } else if (*at + 1 < arguments.size()) {
+        value = arguments[++*at];
+    } else {
+        *error = name + " needs a value: " + name + " " + row->valueName;
+        return false;
+    }
+    ++*at;
+    std::string why;
+    if (row->apply(options, row->valueName != nullptr ? value.c_str() : nullptr, &why)) return true;
+    *error = name + " " + Quoted(value) + ": " + why;
+    return false;
+}
+
+}  // namespace
+
+const std::vector<OptionRow>& OptionTable() {
+    static const std::vector<OptionRow> table = {
+        {"--help", nullptr, "print this help and exit", SetHelp},
+        {"--version", nullptr, "print the version and exit", SetVersion},
+    };
+    return table;
+}
+
+bool ParseOptions(const std::vector<std::string>& arguments, Options* options, std::string* error) {
+    for (size_t at = 0; at < arguments.size();)
+        if (!ApplyOne(arguments, &at, options, error)) return false;
+    return true;
+}
+
+std::string HelpText() {
+    std::string text = "usage: kestrel [OPTION]...\nThe patience game in a window.\n\n";
+    for (const OptionRow& row : OptionTable()) {
+        std::string left = std::string("  ") + row.name;
+        if (row.valueName != nullptr) left += std::string(" ") + row.valueName;
+        left.resize(std::max<size_t>(left.size() + 2, kHelpColumn), ' ');
+        text += left + row.help + "\n";
+    }
+    return text;
+}
+
+std::string VersionText() { return std::string("kestrel ") + KESTREL_VERSION + "\n"; }
+
+std::string Escaped(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+            out += c;
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+}  // namespace assist

@@ -1,0 +1,90 @@
+// The desktop command line: every row of the table parses, is listed in the
+// help, and every malformed use gives one line naming what is wrong.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "assist/options.h"
+
+namespace {
+
+using assist::Options;
+
+struct Case {
+    std::vector<std::string> arguments;
+    bool accepted;
+    std::string errorHas;  // part of the one-line reason when refused
+};
+
+TEST(Options, EachCommandLineIsTakenOrRefusedWithItsReason) {
+    const Case cases[] = {
+        {{}, true, ""},
+        {{"--help"}, true, ""},
+        {{"--version"}, true, ""},
+        {{"--version", "--help"}, true, ""},
+        {{"--bogus"}, false, "unknown option '--bogus'"},
+        {{"-h"}, false, "unknown option '-h'"},
+        {{"-"}, false, "unknown option '-'"},
+        {{"--"}, false, "unknown option '--'"},
+        {{"--HELP"}, false, "unknown option '--HELP'"},
+        {{"--help", "extra"}, false, "unexpected argument 'extra'"},
+        {{""}, false, "unexpected argument ''"},
+        {{"--help=yes"}, false, "--help takes no value"},
+        {{"--version="}, false, "--version takes no value"},
+        {{"--\x1b[31mred"}, false, "unknown option '--\\x1B[31mred'"},
+        {{"caf\xc3\xa9"}, false, "unexpected argument 'caf\\xC3\\xA9'"},
+    };
+    for (const Case& c : cases) {
+        Options options;
+        std::string error;
+        const std::string shown = c.arguments.empty() ? "(none)" : c.arguments.front();
+        EXPECT_EQ(assist::ParseOptions(c.arguments, &options, &error), c.accepted) << shown;
+        if (!c.accepted) {
+            EXPECT_NE(error.find(c.errorHas), std::string::npos) << shown << ": " << error;
+            EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+            for (const char byte : error) EXPECT_TRUE(byte >= 0x20 && byte < 0x7F) << error;
+        }
+    }
+}
+
+TEST(Options, FlagsSetTheirFieldsAndNothingElse) {
+    Options none, help, version;
+    std::string error;
+    ASSERT_TRUE(assist::ParseOptions({}, &none, &error));
+    ASSERT_TRUE(assist::ParseOptions({"--help"}, &help, &error));
+    ASSERT_TRUE(assist::ParseOptions({"--version"}, &version, &error));
+    EXPECT_FALSE(none.help || none.version);
+    EXPECT_TRUE(help.help && !help.version);
+    EXPECT_TRUE(version.version && !version.help);
+}
+
+// Every row is in the help, on its own line with its help text, and no two
+// rows share a name.
+TEST(Options, HelpListsEveryRowOnce) {
+    const std::string help = assist::HelpText();
+    EXPECT_EQ(help.rfind("usage: kestrel", 0), 0u) << help;
+    std::vector<std::string> names;
+    for (const assist::OptionRow& row : assist::OptionTable()) {
+        std::string line = std::string("  ") + row.name;
+        if (row.valueName != nullptr) line += std::string(" ") + row.valueName;
+        const size_t at = help.find(line);
+        ASSERT_NE(at, std::string::npos) << row.name;
+        const std::string rest = help.substr(at, help.find('\n', at) - at);
+        EXPECT_NE(rest.find(row.help), std::string::npos) << rest;
+        for (const std::string& seen : names) EXPECT_NE(seen, row.name);
+        names.push_back(row.name);
+    }
+}
+
+TEST(Options, VersionNamesTheProgramAndItsVersion) {
+    EXPECT_EQ(assist::VersionText(), std::string("kestrel ") + KESTREL_VERSION + "\n");
+}
+
+TEST(Options, EscapedShowsOnlyPrintableBytes) {
+    EXPECT_EQ(assist::Escaped("plain text"), "plain text");
+    EXPECT_EQ(assist::Escaped(std::string("a\0b", 3)), "a\\x00b");
+    EXPECT_EQ(assist::Escaped("\\\n\x7f\xff"), "\\x5C\\x0A\\x7F\\xFF");
+}
+
+}  // namespace
