@@ -5,20 +5,21 @@ ASAN_BUILD ?= build-asan
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 CTEST       = ctest --output-on-failure -j2 --timeout 600
 
-.PHONY: all deps configure test test-asan screenshots clean
+.PHONY: all deps configure test test-asan screenshots clean web web-page serve
 
 all: configure
 	cmake --build $(BUILD)
 
 deps:
-	@tools/install-deps.sh
+	@tools/install-deps.sh $(BUILD)
 
 configure:
 	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 
 test: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DKESTREL_WEB_TESTS=ON
 	cmake --build $(BUILD)
+	$(MAKE) web-page
 	$(CTEST) --test-dir $(BUILD)
 	$(MAKE) test-asan
 
@@ -30,6 +31,23 @@ test-asan:
 # The README's screenshots, made by the simulator from scripted runs.
 screenshots: all
 	tools/screenshots.sh $(BUILD)/bin/kestrel-sim docs/screenshots
+
+# The game as a web page in $(BUILD)/web: the art and icon tools are built
+# natively, the game with Emscripten in $(WEB_BUILD).
+WEB_BUILD ?= $(BUILD)/wasm
+web: deps web-page
+
+web-page:
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD) --target art kestrel-icon
+	@test -f $(WEB_BUILD)/build.ninja || NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) \
+	  -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTREL_NATIVE_BUILD=$(abspath $(BUILD))
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD)
+
+# The web page on 127.0.0.1 (PORT, 8080 by default); prints its address.
+PORT ?= 8080
+serve: web
+	node tools/web/serve.mjs $(BUILD)/web $(PORT)
 
 # The game in a window: checks for a display first (a one-line refusal
 # without one), installs what is missing, builds the game and its art, starts it.

@@ -1,0 +1,58 @@
+// Puts the web page together in one folder: the page's own files, the game's
+// program, its icons, the game's files as one package with a list (path,
+// place, size, SHA-256 of each), and the service worker with the list of
+// everything and a version that changes with any file.
+//   node pack_page.mjs OUT PAGE_DIR PROGRAM_DIR ART_ROOT ICON...
+import { createHash } from 'node:crypto';
+import { copyFileSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { basename, join, relative, sep } from 'node:path';
+
+const [out, pageDir, programDir, artRoot, ...icons] = process.argv.slice(2);
+if (!out || !pageDir || !programDir || !artRoot) {
+  console.error('usage: node pack_page.mjs OUT PAGE_DIR PROGRAM_DIR ART_ROOT ICON...');
+  process.exit(2);
+}
+
+function filesBelow(folder) {
+  return readdirSync(folder).sort().flatMap((name) => {
+    const path = join(folder, name);
+    return statSync(path).isDirectory() ? filesBelow(path) : [path];
+  });
+}
+
+const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
+
+mkdirSync(out, { recursive: true });
+const served = [];
+function put(name, bytes) {
+  writeFileSync(join(out, name), bytes);
+  served.push(name);
+}
+
+for (const name of ['index.html', 'kestrel-page.js', 'manifest.webmanifest']) put(name, readFileSync(join(pageDir, name)));
+for (const name of ['kestrel.js', 'kestrel.wasm']) put(name, readFileSync(join(programDir, name)));
+for (const icon of icons) put(basename(icon), readFileSync(icon));
+
+const art = filesBelow(join(artRoot, 'kestrel'));
+if (art.length === 0) {
+  console.error(`pack_page: no game files under ${artRoot}/kestrel`);
+  process.exit(1);
+}
+let offset = 0;
+const list = art.map((file) => {
+  const bytes = readFileSync(file);
+  const entry = { path: '/' + relative(artRoot, file).split(sep).join('/'), offset, size: bytes.length, sha256: sha256(bytes) };
+  offset += bytes.length;
+  return entry;
+});
+put('art.bin', Buffer.concat(art.map((file) => readFileSync(file))));
+put('art.json', JSON.stringify({ files: list }, null, 1) + '\n');
+
+const digest = createHash('sha256');
+for (const name of served) digest.update(name).update(readFileSync(join(out, name)));
+const version = digest.digest('hex').slice(0, 16);
+const worker = readFileSync(join(pageDir, 'sw.js'), 'utf8')
+  .replace('@VERSION@', version)
+  .replace('@FILES@', JSON.stringify(['./', ...served]));
+writeFileSync(join(out, 'sw.js'), worker);
+console.log(`web page in ${out}: ${served.length + 1} files, version ${version}`);

@@ -1,0 +1,257 @@
+// The page around the game: fits the 240 x 320 canvas to the window, turns
+// pointer, key and visibility events into the game's input, plays the move
+// sound, fetches and checks the game's files, and starts the game's program
+// (kestrel.js). The program calls back through the `kestrelPage` object.
+'use strict';
+
+const KestrelPage = (() => {
+  const W = 240, H = 320;
+  const stage = document.getElementById('stage');
+  const frame = document.getElementById('frame');
+  const canvas = document.getElementById('screen');
+  const info = document.getElementById('info');
+  const dealLink = document.getElementById('deal');
+  const statusLine = document.getElementById('status');
+  const spoken = document.getElementById('spoken');
+  const overlay = document.getElementById('overlay');
+  const message = document.getElementById('message');
+  const again = document.getElementById('again');
+  const context = canvas.getContext('2d', { alpha: false });
+  const picture = context.createImageData(W, H);
+
+  // What the tests and the curious read: frames drawn, sounds started, paint times.
+  const stats = { framesDrawn: 0, lastPaintAt: 0, paintTimes: [], soundsPlayed: 0, started: false, ended: null };
+
+  let program = null;      // the running game's module
+  let wakeGame = null;     // ends the game's wait for input
+  let gameWaits = false;   // the game has given the browser its turn and waits to go on
+  let moduleLoaded;
+  const moduleScript = new Promise((resolve) => { moduleLoaded = resolve; });
+
+  // ---- The picture: the largest whole multiple of 240 x 320 device pixels that fits ----
+  function fit() {
+    const ratio = window.devicePixelRatio || 1;
+    const width = window.innerWidth * ratio;
+    const height = (window.innerHeight - info.offsetHeight) * ratio;
+    const scale = Math.max(1, Math.floor(Math.min(width / W, height / H)));
+    canvas.style.width = frame.style.width = `${(W * scale) / ratio}px`;
+    canvas.style.height = frame.style.height = `${(H * scale) / ratio}px`;
+  }
+  window.addEventListener('resize', fit);
+  fit();
+
+  // ---- The game's files: one package, each file checked against the list ----
+  async function fetchFiles() {
+    const [listResponse, packResponse] = await Promise.all([fetch('art.json'), fetch('art.bin')]);
+    if (!listResponse.ok || !packResponse.ok)
+      throw new Error(`The game's pictures could not be loaded (${listResponse.ok ? 'art.bin' : 'art.json'}: ${listResponse.ok ? packResponse.status : listResponse.status}).`);
+    const list = await listResponse.json();
+    const pack = new Uint8Array(await packResponse.arrayBuffer());
+    const files = [];
+    for (const entry of list.files) {
+      const bytes = pack.subarray(entry.offset, entry.offset + entry.size);
+      if (bytes.length !== entry.size || !(await matches(bytes, entry.sha256)))
+        throw new Error(`A picture of the game is missing or damaged: ${entry.path}. Reload the page; if it stays, the game's files on this server are broken.`);
+      files.push({ path: entry.path, bytes });
+    }
+    return files;
+  }
+
+  // Without a secure context there is no digest to check; the size was.
+  async function matches(bytes, sha256) {
+    if (!(window.crypto && crypto.subtle)) return true;
+    const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+    return Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('') === sha256;
+  }
+
+  // ---- Sound: decoded once, started by a trusted gesture ----
+  let audio = null;
+  let soundFiles = [];
+  const sounds = new Map();
+  let playing = null;
+
+  function wakeAudio(event) {
+    if (!event.isTrusted) return;
+    if (audio === null) {
+      const AudioContext = window.AudioContext || window.webkitAudioContext;
+      if (!AudioContext) return;
+      try { audio = new AudioContext(); } catch (_) { return; }
+      for (const file of soundFiles)
+        audio.decodeAudioData(file.bytes.slice().buffer).then((buffer) => sounds.set(file.name, buffer), () => {});
+    }
+    if (audio.state !== 'running') audio.resume().catch(() => {});
+  }
+  for (const type of ['pointerdown', 'pointerup', 'keydown', 'touchend', 'click'])
+    document.addEventListener(type, wakeAudio, { capture: true, passive: true });
+
+  function playSound(name) {
+    const buffer = sounds.get(name);
+    if (!audio || audio.state !== 'running' || !buffer) return;
+    if (playing) { try { playing.stop(); } catch (_) { /* already over */ } }
+    playing = audio.createBufferSource();
+    playing.buffer = buffer;
+    playing.connect(audio.destination);
+    playing.start();
+    stats.soundsPlayed++;
+  }
+
+  // ---- Input ----
+  function pointerAt(action, event) {
+    const box = canvas.getBoundingClientRect();
+    const x = Math.floor(((event.clientX - box.left) * W) / box.width);
+    const y = Math.floor(((event.clientY - box.top) * H) / box.height);
+    program._web_pointer(action, x, y);
+  }
+
+  stage.addEventListener('pointerdown', (event) => {
+    if (!program || !event.isPrimary || event.button !== 0 || event.target.closest('a, button')) return;
+    event.preventDefault();
+    canvas.focus({ preventScroll: true });
+    try { stage.setPointerCapture(event.pointerId); } catch (_) { /* a pointer already gone */ }
+    pointerAt(0, event);
+  });
+  stage.addEventListener('pointermove', (event) => {
+    if (program && event.isPrimary && (event.buttons & 1) !== 0) pointerAt(1, event);
+  });
+  for (const type of ['pointerup', 'pointercancel'])
+    stage.addEventListener(type, (event) => { if (program && event.isPrimary) pointerAt(2, event); });
+  stage.addEventListener('contextmenu', (event) => event.preventDefault());
+
+  function onKey(event, down) {
+    if (!program || event.altKey || event.metaKey) return;
+    const used = program.ccall('web_key', 'number', ['number', 'string', 'string', 'number'],
+                               [down ? 1 : 0, event.key, event.code, event.ctrlKey ? 1 : 0]);
+    if (used) event.preventDefault();
+  }
+  canvas.addEventListener('keydown', (event) => onKey(event, true));
+  canvas.addEventListener('keyup', (event) => onKey(event, false));
+  document.addEventListener('visibilitychange', () => {
+    if (program) program._web_visibility(document.hidden ? 0 : 1);
+  });
+  window.addEventListener('hashchange', () => location.reload());
+
+  // ---- What the game's program calls ----
+  const messages = new MessageChannel();
+  const soon = [];
+  messages.port1.onmessage = () => soon.shift()();
+
+  const api = {
+    paint(rgba) {
+      picture.data.set(rgba);
+      context.putImageData(picture, 0, 0);
+      stats.framesDrawn++;
+      stats.lastPaintAt = performance.now();
+      if (stats.paintTimes.length < 1000) stats.paintTimes.push(stats.lastPaintAt);
+    },
+    // Resolves after ms (0: at the browser's next turn), or at once on input when asked.
+    wait(ms, wakeOnInput) {
+      return new Promise((resolve) => {
+        let timer = 0;
+        gameWaits = true;
+        const done = () => {
+          gameWaits = false;
+          if (wakeGame === done) wakeGame = null;
+          clearTimeout(timer);
+          resolve();
+        };
+        if (wakeOnInput) wakeGame = done;
+        if (ms > 0) timer = setTimeout(done, ms);
+        else { soon.push(done); messages.port2.postMessage(0); }
+      });
+    },
+    inputWaiting() { if (wakeGame) wakeGame(); },
+    visible() { return !document.hidden; },
+    playSound,
+    showDeal(deal) {
+      dealLink.textContent = '';
+      if (deal < 0) return;
+      const link = document.createElement('a');
+      link.href = `#deal=${deal}`;
+      link.textContent = `Deal ${deal}`;
+      link.title = 'A link to this deal';
+      dealLink.append(link);
+    },
+    setStatus(text) { statusLine.textContent = text; },
+    announce(text) {
+      spoken.textContent = '';
+      spoken.textContent = text;
+    },
+    ended(code) {
+      stats.ended = code;
+      program = null;
+      canvas.classList.add('ended');
+      showMessage(code === 0 ? '' : 'The game stopped: one of its pictures is missing or damaged.', code === 0 ? 'Play again' : 'Try again');
+    },
+  };
+
+  function showMessage(text, button) {
+    message.textContent = text;
+    message.hidden = text === '';
+    again.textContent = button;
+    again.hidden = false;
+    overlay.hidden = false;
+    again.focus();
+  }
+  again.addEventListener('click', () => {
+    if (location.hash) location.replace(location.pathname + location.search);
+    else location.reload();
+  });
+
+  function failed(text) {
+    stats.ended = -1;
+    program = null;
+    canvas.classList.add('ended');
+    showMessage(text, 'Try again');
+  }
+
+  function deviceArguments() {
+    const asked = /^#deal=(.*)$/.exec(location.hash);
+    return asked ? ['--deal', asked[1]] : [];
+  }
+
+  // The program starts loading while the files come; it runs once both are there.
+  async function start() {
+    const loading = moduleScript.then(() => createKestrel({
+      kestrelPage: api,
+      onAbort: (what) => failed(`The game stopped with an error (${what}).`),
+      // The runtime's exit: also reached, with nothing ended, each time
+      // the game's first call returns to wait; the game then waits.
+      quit: (code, toThrow) => { if (!gameWaits && stats.ended === null) api.ended(code); throw toThrow; },
+    }));
+    let files;
+    try {
+      files = await fetchFiles();
+    } catch (error) {
+      failed(error.message.startsWith('A picture') || error.message.startsWith('The game') ? error.message
+             : `The game's pictures could not be loaded (${error.message}).`);
+      return;
+    }
+    soundFiles = files.filter((file) => file.path.endsWith('.wav')).map((file) => ({ name: file.path.replace(/^\/+/, ''), bytes: file.bytes }));
+    let module;
+    try {
+      module = await loading;
+    } catch (error) {
+      failed(`The game's program could not start (${error}).`);
+      return;
+    }
+    for (const file of files) {
+      const path = module._malloc(file.path.length + 1);
+      module.stringToUTF8(file.path, path, file.path.length + 1);
+      const bytes = module._malloc(Math.max(1, file.bytes.length));
+      module.HEAPU8.set(file.bytes, bytes);
+      module._web_add_file(path, bytes, file.bytes.length);
+      module._free(bytes);
+      module._free(path);
+    }
+    program = module;
+    stats.started = true;
+    canvas.focus({ preventScroll: true });
+    module.callMain(deviceArguments());
+  }
+
+  if ('serviceWorker' in navigator)
+    window.addEventListener('load', () => navigator.serviceWorker.register('sw.js').catch(() => {}));
+
+  start();
+  return { moduleLoaded: () => moduleLoaded(), failed, stats, audioState: () => (audio ? audio.state : 'none') };
+})();

@@ -1,0 +1,227 @@
+// The browser host: the device the game expects, made of a canvas, Pointer
+// Events and keys, Web Audio, the page's clock and the files the page
+// fetched. The page's script (page/kestrel-page.js) does the DOM side.
+//
+// The game's loop never returns while it plays, so the host gives the
+// browser its turn (Asyncify unwinds and later resumes the game's stack)
+// where the desktop host would wait:
+// - a poll that finds no input: a game waiting for the player waits for
+//   input there (a display frame, then up to a tenth of a second once the
+//   steps have been quiet; input ends the wait at once); a busy game yields
+//   once a display frame has passed since it last did;
+// - clock reads in a row with nothing shown or polled between (the game's
+//   timed waits spin on the clock): each such read sleeps out the rest of a
+//   display frame, so those waits end up to a frame late.
+// Frames reach the canvas when the host yields: the browser shows nothing
+// sooner anyway.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "host/web/rgba_frame.h"
+#include "host/web/web_files.h"
+#include "host/web/web_input.h"
+#include "host/web/web_page.h"
+
+namespace {
+
+constexpr uint32_t kFrameMs = 16;
+constexpr uint32_t kRestWaitMs = 100;
+constexpr int kQuietStepsBeforeRest = 3;
+constexpr size_t kFramePixels = host::kFrameBytes / 2;
+
+struct Web {
+    web::FileTable files;
+    web::InputTranslator input;
+    web::StepQueue queue;
+    void (*betweenSteps)() = nullptr;
+    bool displayOpen = false;
+    bool suspended = false;
+    bool frameBegun = false;
+    bool unpainted = false;      // latest is not on the canvas yet
+    bool newFrameInStep = false;
+    bool inputInStep = false;
+    int quietSteps = 0;
+    int clockReadsInRow = 0;
+    uint32_t lastYieldMs = 0;
+    uint16_t incoming[kFramePixels] = {};  // where the game copies a frame
+    uint16_t latest[kFramePixels] = {};    // the newest distinct frame
+    uint8_t rgba[web::kRgbaBytes] = {};
+};
+
+Web& Host() {
+    static Web* state = new Web();
+    return *state;
+}
+
+EM_JS(void, PagePaint, (const uint8_t* rgba, int bytes), { Module.kestrelPage.paint(HEAPU8.subarray(rgba, rgba + bytes)); });
+EM_ASYNC_JS(void, PageWait, (int ms, int wakeOnInput), { await Module.kestrelPage.wait(ms, wakeOnInput != 0); });
+EM_JS(int, PageVisible, (), { return Module.kestrelPage.visible() ? 1 : 0; });
+EM_JS(void, PagePlaySound, (const char* path), { Module.kestrelPage.playSound(UTF8ToString(path)); });
+EM_JS(void, PageShowDeal, (int deal), { Module.kestrelPage.showDeal(deal); });
+EM_JS(void, PageSetStatus, (const char* text), { Module.kestrelPage.setStatus(UTF8ToString(text)); });
+EM_JS(void, PageAnnounce, (const char* text), { Module.kestrelPage.announce(UTF8ToString(text)); });
+EM_JS(void, PageEnded, (int code), { Module.kestrelPage.ended(code); });
+EM_JS(void, PageInputWaiting, (), { Module.kestrelPage.inputWaiting(); });
+
+uint32_t NowMs() { return static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now())); }
+
+void Paint(Web& w) {
+    if (!w.unpainted || w.suspended || !w.displayOpen) return;
+    web::ToRgba(w.latest, w.rgba);
+    PagePaint(w.rgba, web::kRgbaBytes);
+    w.unpainted = false;
+}
+
+void Yield(Web& w, uint32_t ms, bool wakeOnInput) {
+    Paint(w);
+    PageWait(static_cast<int>(ms), wakeOnInput ? 1 : 0);
+    w.lastYieldMs = NowMs();
+    w.clockReadsInRow = 0;
+}
+
+// The poll found nothing: the game runs a step next, after the browser's
+// turn if it is due.
+void BeforeStep(Web& w) {
+    const bool quiet = !w.newFrameInStep && !w.inputInStep;
+    w.quietSteps = quiet ? std::min(w.quietSteps + 1, kQuietStepsBeforeRest) : 0;
+    w.newFrameInStep = false;
+    w.inputInStep = false;
+    const uint32_t sinceYield = NowMs() - w.lastYieldMs;
+    if (quiet)
+        Yield(w, w.quietSteps >= kQuietStepsBeforeRest ? kRestWaitMs : kFrameMs, true);
+    else if (sinceYield >= kFrameMs)
+        Yield(w, 0, false);
+}
+
+void Push(Web& w, const host::Event& event) {
+    w.queue.Push(event);
+    PageInputWaiting();
+}
+
+}  // namespace
+
+namespace web {
+
+void OnBetweenSteps(void (*callback)()) { Host().betweenSteps = callback; }
+void ShowDealNumber(int32_t deal) { PageShowDeal(deal); }
+void SetStatusText(const char* text) { PageSetStatus(text != nullptr ? text : ""); }
+void Announce(const char* sentence) { PageAnnounce(sentence != nullptr ? sentence : ""); }
+void GameEnded(int exitCode) {
+    Paint(Host());
+    PageEnded(exitCode);
+}
+
+}  // namespace web
+
+// The page's calls, made between the game's turns (never while it runs).
+extern "C" {
+
+// A file of the game, before the game starts; the host keeps a copy.
+EMSCRIPTEN_KEEPALIVE int web_add_file(const char* devicePath, const uint8_t* bytes, int size) {
+    return Host().files.Add(devicePath, std::vector<uint8_t>(bytes, bytes + size)) ? 1 : 0;
+}
+
+// action: 0 down, 1 move, 2 up (or cancelled); x, y in picture pixels.
+EMSCRIPTEN_KEEPALIVE void web_pointer(int action, int x, int y) {
+    host::Event event;
+    if (Host().input.Pointer(static_cast<web::PointerAction>(action), x, y, &event)) Push(Host(), event);
+}
+
+// Returns 1 when the key is the game's, for the page to keep it from the browser.
+EMSCRIPTEN_KEEPALIVE int web_key(int down, const char* key, const char* code, int ctrl) {
+    host::Event event;
+    bool changed = false;
+    const bool used = Host().input.Key(down != 0, key, code, ctrl != 0, &changed, &event);
+    if (changed) Push(Host(), event);
+    return used ? 1 : 0;
+}
+
+// The tab shown or hidden: the window's focus gained or lost.
+EMSCRIPTEN_KEEPALIVE void web_visibility(int visible) {
+    Push(Host(), {visible != 0 ? host::EventKind::FocusGained : host::EventKind::FocusLost, 0, 0, 0});
+}
+
+}  // extern "C"
+
+namespace host {
+
+uint32_t TickMs() {
+    Web& w = Host();
+    const uint32_t now = NowMs();
+    if (++w.clockReadsInRow < 2) return now;
+    const uint32_t since = now - w.lastYieldMs;
+    Yield(w, since >= kFrameMs ? 0 : kFrameMs - since, false);
+    return NowMs();
+}
+
+bool PollEvent(Event* event) {
+    Web& w = Host();
+    w.clockReadsInRow = 0;
+    if (w.queue.Next(event)) {
+        w.inputInStep = true;
+        return true;
+    }
+    if (w.betweenSteps != nullptr) w.betweenSteps();
+    BeforeStep(w);
+    return false;
+}
+
+void DefaultKeyCodes(uint16_t codes[8]) { std::memcpy(codes, web::kButtonCodes, sizeof web::kButtonCodes); }
+
+bool CreateMainWindow(const char*) { return true; }  // the canvas is the window
+bool WindowHasFocus() { return PageVisible() != 0; }
+
+bool DisplayOpen() {
+    Host().displayOpen = true;
+    return true;
+}
+void DisplayClose() { Host().displayOpen = false; }
+DisplayFormat GetDisplayFormat() { return {16, true}; }
+bool InputOpen() { return true; }
+void InputClose() {}
+void DisplaySuspend() { Host().suspended = true; }
+// Shown again, the whole picture comes back.
+void DisplayResume() {
+    Web& w = Host();
+    w.suspended = false;
+    w.unpainted = true;
+    Paint(w);
+}
+
+uint16_t* FrameBegin() {
+    Web& w = Host();
+    w.frameBegun = w.displayOpen && !w.suspended;
+    return w.frameBegun ? w.incoming : nullptr;
+}
+
+void FrameEnd() {
+    Web& w = Host();
+    w.clockReadsInRow = 0;
+    if (!w.frameBegun) return;
+    w.frameBegun = false;
+    if (std::memcmp(w.incoming, w.latest, sizeof w.latest) == 0) return;
+    std::memcpy(w.latest, w.incoming, sizeof w.latest);
+    w.unpainted = true;
+    w.newFrameInStep = true;
+}
+
+int FileOpen(const char* devicePath) { return Host().files.Open(devicePath); }
+bool FileSize(int file, uint64_t* size) { return Host().files.Size(file, size); }
+bool FileSeek(int file, uint64_t offset) { return Host().files.Seek(file, offset); }
+long FileRead(int file, void* buffer, std::size_t count) { return Host().files.Read(file, buffer, count); }
+void FileClose(int file) { Host().files.Close(file); }
+std::FILE* StreamOpen(const char* devicePath, const char* mode) { return Host().files.OpenStream(devicePath, mode); }
+
+// The page decoded the sound once; a path it does not hold is silence.
+void PlaySoundAsync(const char* devicePath) { PagePlaySound(web::TablePath(devicePath).c_str()); }
+
+// Each tab plays its own game.
+bool OtherInstanceRunning() { return false; }
+void RaiseOtherInstance() {}
+
+}  // namespace host

@@ -1,0 +1,236 @@
+// The browser host's plain parts: the in-memory files, input as the game
+// takes it (one change of the stylus and of each key per step), frames as
+// the canvas takes them, and deal numbers.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "assist/deal_request.h"
+#include "game/game_flow.h"
+#include "game/game_record.h"
+#include "host/web/rgba_frame.h"
+#include "host/web/web_files.h"
+#include "host/web/web_input.h"
+#include "tools/common/png_writer.h"
+
+namespace {
+
+using host::EventKind;
+
+TEST(WebFiles, TablePathsKeepInsideTheDevice) {
+    const struct {
+        const char* devicePath;
+        const char* expected;
+    } cases[] = {
+        {"\\kestrel\\images\\add.bmp", "kestrel/images/add.bmp"},
+        {"/kestrel/snd/get.wav", "kestrel/snd/get.wav"},
+        {"\\kestrel\\.\\images\\\\1.bmp", "kestrel/images/1.bmp"},
+        {"kestrel\\images\\add.bmp", ""},  // not absolute
+        {"\\kestrel\\..\\..\\etc\\passwd", ""},
+        {"\\..", ""},
+        {"", ""},
+        {nullptr, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(web::TablePath(c.devicePath), c.expected) << (c.devicePath ? c.devicePath : "null");
+}
+
+web::FileTable TableWith(const char* path, const std::string& content) {
+    web::FileTable files;
+    EXPECT_TRUE(files.Add(path, std::vector<uint8_t>(content.begin(), content.end())));
+    return files;
+}
+
+TEST(WebFiles, ReadsSeeksAndClosesLikeAFile) {
+    web::FileTable files = TableWith("/kestrel/images/a.bmp", "0123456789");
+    const int file = files.Open("\\kestrel\\images\\a.bmp");
+    ASSERT_GE(file, 0);
+    uint64_t size = 0;
+    ASSERT_TRUE(files.Size(file, &size));
+    EXPECT_EQ(size, 10u);
+    char buffer[16] = {};
+    EXPECT_EQ(files.Read(file, buffer, 4), 4);
+    EXPECT_EQ(std::string(buffer, 4), "0123");
+    ASSERT_TRUE(files.Seek(file, 8));
+    EXPECT_EQ(files.Read(file, buffer, 16), 2);  // a short read at the end
+    EXPECT_EQ(std::string(buffer, 2), "89");
+    ASSERT_TRUE(files.Seek(file, 50));
+    EXPECT_EQ(files.Read(file, buffer, 16), 0);
+    files.Close(file);
+    EXPECT_EQ(files.Read(file, buffer, 1), -1);
+    EXPECT_FALSE(files.Size(file, &size));
+    EXPECT_FALSE(files.Seek(file, 0));
+}
+
+TEST(WebFiles, RefusesWhatIsNotThere) {
+    web::FileTable files = TableWith("/kestrel/a.bmp", "x");
+    EXPECT_EQ(files.Open("\\kestrel\\b.bmp"), -1);
+    EXPECT_EQ(files.Open("\\kestrel"), -1);  // a folder is not a file
+    EXPECT_EQ(files.Open("\\kestrel\\..\\kestrel\\a.bmp"), -1);
+    EXPECT_EQ(files.OpenStream("\\kestrel\\b.bmp", "r"), nullptr);
+    EXPECT_FALSE(files.Add("kestrel/c.bmp", {}));
+    EXPECT_FALSE(files.Add("/../c.bmp", {}));
+}
+
+TEST(WebFiles, StreamsReadTheBytesAndOnlyRead) {
+    web::FileTable files = TableWith("/kestrel/a.bmp", std::string("BM\0\1end", 7));
+    for (const char* mode : {"r", "rb"}) {
+        std::FILE* stream = files.OpenStream("\\kestrel\\a.bmp", mode);
+        ASSERT_NE(stream, nullptr) << mode;
+        char buffer[16];
+        EXPECT_EQ(std::fread(buffer, 1, sizeof buffer, stream), 7u);
+        EXPECT_EQ(std::string(buffer, 7), std::string("BM\0\1end", 7));
+        EXPECT_TRUE(std::feof(stream));
+        std::fclose(stream);
+    }
+    for (const char* mode : {"w", "r+", "a", "wb", ""}) EXPECT_EQ(files.OpenStream("\\kestrel\\a.bmp", mode), nullptr) << mode;
+    EXPECT_EQ(files.OpenStream("\\kestrel\\a.bmp", nullptr), nullptr);
+}
+
+TEST(WebFiles, AnEmptyFileIsAnEmptyStream) {
+    web::FileTable files = TableWith("/kestrel/empty.bmp", "");
+    std::FILE* stream = files.OpenStream("\\kestrel\\empty.bmp", "r");
+    ASSERT_NE(stream, nullptr);
+    char buffer[4];
+    EXPECT_EQ(std::fread(buffer, 1, sizeof buffer, stream), 0u);
+    EXPECT_TRUE(std::feof(stream));
+    std::fclose(stream);
+}
+
+TEST(WebInput, KeysAreTheDesktopsButtons) {
+    const struct {
+        const char* key;
+        bool ctrl;
+        web::Button button;
+    } cases[] = {
+        {"ArrowUp", false, web::kUp},   {"ArrowDown", false, web::kDown}, {"ArrowLeft", false, web::kLeft},
+        {"ArrowRight", false, web::kRight}, {" ", false, web::kA},       {"Enter", false, web::kA},
+        {"b", false, web::kB},          {"B", false, web::kB},           {"Escape", false, web::kC},
+        {"m", false, web::kC},          {"M", false, web::kC},           {"q", true, web::kStart},
+        {"Q", true, web::kStart},       {"q", false, web::kNoButton},    {"x", false, web::kNoButton},
+        {"Tab", false, web::kNoButton}, {"F5", false, web::kNoButton},   {"Shift", false, web::kNoButton},
+    };
+    for (const auto& c : cases) EXPECT_EQ(web::ButtonForKey(c.key, c.ctrl), c.button) << c.key << " ctrl " << c.ctrl;
+}
+
+TEST(WebInput, AKeyGoesUpWithTheCodeItWentDownWith) {
+    web::InputTranslator input;
+    host::Event event{};
+    bool changed = false;
+    EXPECT_TRUE(input.Key(true, "q", "KeyQ", true, &changed, &event));
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(event.kind, EventKind::KeyDown);
+    EXPECT_EQ(event.key, web::kButtonCodes[web::kStart]);
+    EXPECT_TRUE(input.Key(true, "q", "KeyQ", true, &changed, &event));  // repeating
+    EXPECT_FALSE(changed);
+    EXPECT_TRUE(input.Key(false, "q", "KeyQ", false, &changed, &event));  // Ctrl let go first
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(event.kind, EventKind::KeyUp);
+    EXPECT_EQ(event.key, web::kButtonCodes[web::kStart]);
+    EXPECT_FALSE(input.Key(true, "x", "KeyX", false, &changed, &event));
+    EXPECT_FALSE(changed);
+    EXPECT_TRUE(input.Key(false, " ", "Space", false, &changed, &event));  // the game's key, never seen down
+    EXPECT_FALSE(changed);
+}
+
+TEST(WebInput, OnlyAPressedPointerIsTheStylus) {
+    web::InputTranslator input;
+    host::Event event{};
+    EXPECT_FALSE(input.Pointer(web::PointerAction::Move, 10, 10, &event));
+    EXPECT_FALSE(input.Pointer(web::PointerAction::Up, 10, 10, &event));
+    ASSERT_TRUE(input.Pointer(web::PointerAction::Down, -7, 400, &event));  // in the bars: the nearest edge
+    EXPECT_EQ(event.kind, EventKind::StylusDown);
+    EXPECT_EQ(event.x, 0);
+    EXPECT_EQ(event.y, 319);
+    EXPECT_FALSE(input.Pointer(web::PointerAction::Down, 5, 5, &event));  // already down
+    ASSERT_TRUE(input.Pointer(web::PointerAction::Move, 300, -2, &event));
+    EXPECT_EQ(event.kind, EventKind::StylusMove);
+    EXPECT_EQ(event.x, 239);
+    EXPECT_EQ(event.y, 0);
+    ASSERT_TRUE(input.Pointer(web::PointerAction::Up, 120, 160, &event));
+    EXPECT_EQ(event.kind, EventKind::StylusUp);
+    EXPECT_FALSE(input.Pointer(web::PointerAction::Move, 10, 10, &event));
+}
+
+// The events each step gets, steps separated by "|".
+std::string Steps(web::StepQueue& queue, int steps) {
+    std::string out;
+    for (int step = 0; step < steps; ++step) {
+        host::Event event{};
+        while (queue.Next(&event)) {
+            const char* names[] = {"down", "up", "move", "keydown", "keyup", "lost", "gained", "close"};
+            out += names[static_cast<int>(event.kind)];
+            if (event.kind == EventKind::KeyDown || event.kind == EventKind::KeyUp) out += std::to_string(event.key);
+            out += " ";
+        }
+        out += "|";
+    }
+    return out;
+}
+
+TEST(WebInput, EachStepGetsOneChangeOfTheStylusAndOfEachKey) {
+    const host::Event down{EventKind::StylusDown, 1, 2, 0}, up{EventKind::StylusUp, 1, 2, 0};
+    const host::Event move{EventKind::StylusMove, 3, 4, 0};
+    const host::Event aDown{EventKind::KeyDown, 0, 0, 0xC3}, aUp{EventKind::KeyUp, 0, 0, 0xC3};
+    const host::Event cDown{EventKind::KeyDown, 0, 0, 0xC5};
+    const host::Event lost{EventKind::FocusLost, 0, 0, 0};
+    const struct {
+        std::vector<host::Event> typed;
+        const char* steps;
+    } cases[] = {
+        {{down, up}, "down |up |"},
+        {{down, move, up, down, up}, "down move |up |down |up |"},
+        {{aDown, aUp, aDown}, "keydown195 |keyup195 |keydown195 |"},
+        {{aDown, cDown, down}, "keydown195 keydown197 down |||"},
+        {{down, aDown, up, aUp}, "down keydown195 |up keyup195 ||"},
+        {{down, lost, up}, "down lost |up ||"},
+        {{}, "||"},
+    };
+    for (const auto& c : cases) {
+        web::StepQueue queue;
+        for (const host::Event& event : c.typed) queue.Push(event);
+        EXPECT_EQ(Steps(queue, 4).substr(0, std::string(c.steps).size()), c.steps);
+        EXPECT_TRUE(queue.Empty());
+    }
+}
+
+TEST(WebFrame, CanvasPixelsAreTheSimulatorsPngPixels) {
+    std::vector<uint16_t> frame(host::kFrameBytes / 2);
+    for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint16_t>(i * 2654435761u >> 7);
+    std::vector<uint8_t> rgba(web::kRgbaBytes);
+    web::ToRgba(frame.data(), rgba.data());
+    const png::Rgb expected = png::From565(frame.data(), host::kFramePitchPixels, host::kScreenWidth, host::kScreenHeight);
+    for (int p = 0; p < host::kScreenWidth * host::kScreenHeight; ++p) {
+        ASSERT_EQ(rgba[4 * p + 0], expected.bytes[3 * p + 0]) << p;
+        ASSERT_EQ(rgba[4 * p + 1], expected.bytes[3 * p + 1]) << p;
+        ASSERT_EQ(rgba[4 * p + 2], expected.bytes[3 * p + 2]) << p;
+        ASSERT_EQ(rgba[4 * p + 3], 0xFF) << p;
+    }
+}
+
+TEST(DealRequest, NumbersAreZeroTo64999InDigitsOnly) {
+    const struct {
+        const char* text;
+        int32_t deal;  // -1: refused
+    } cases[] = {
+        {"0", 0}, {"4711", 4711}, {"64999", 64999}, {"00042", 42}, {"65000", -1}, {"99999", -1},
+        {"123456", -1}, {"", -1}, {"-1", -1}, {"+5", -1}, {"12a", -1}, {" 12", -1}, {"1e3", -1},
+    };
+    for (const auto& c : cases) {
+        const std::optional<int32_t> deal = assist::ParseDealNumber(c.text);
+        EXPECT_EQ(deal.value_or(-1), c.deal) << '"' << c.text << '"';
+    }
+}
+
+TEST(DealRequest, TheFirstDealIsTheRequestedOneThroughTheReplayPath) {
+    assist::RequestFirstDeal(4711);
+    EXPECT_EQ(assist::DealOnTable(), -1);  // the title shows
+    gameRecord.gameState = Deal;
+    StartDeal();
+    EXPECT_EQ(gameRecord.dealSeed, 4711);
+    EXPECT_EQ(assist::DealOnTable(), 4711);
+    EXPECT_EQ(gameRecord.replayDeal, 0);  // later deals are fresh
+}
+
+}  // namespace
