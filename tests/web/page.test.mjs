@@ -2,6 +2,9 @@
 // frames, takes the mouse, touch and keys as the game's input, plays the move
 // sound, fits any window, rests when hidden and plays offline.
 import assert from 'node:assert/strict';
+import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import {
   canvasPixels, clickScreen, dealShown, differingPixels, env, instantClick, launch, openGame, pngPixels,
@@ -52,6 +55,281 @@ test('a click on the title deals, and the deal number links to itself', async ()
   assert.equal(await page.locator('#deal a').getAttribute('href'), `#deal=${number}`);
   const dealt = await waitForCanvas(page, (pixels) => differingPixels(pixels, title) > 20000, 'a dealt table');
   assert.ok(dealt);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+// The table's columns are 34 pixels wide; a tap anywhere in the band plays a column's nearest card.
+const columnPoint = (column) => ({ x: (column - 1) * 34 + 17, y: 150 });
+const STOCK = { x: 16, y: 290 };
+const PILES = { x: 0, y: 269, width: 240, height: 51 };  // the stock and the waste
+
+// Taps (with tap(x, y)) until a frame is drawn or a moment has passed; true when one was.
+async function tapAndSee(page, tap, point) {
+  const before = (await stats(page)).framesDrawn;
+  await tap(point.x, point.y);
+  try {
+    await page.waitForFunction((n) => KestrelPage.stats.framesDrawn > n, before, { timeout: 500 });
+    return true;
+  } catch (_) {
+    return false;
+  }
+}
+
+// Plays the first column that plays, drawing from the stock while none does; the column played.
+async function playSomeColumn(page, tap) {
+  for (let draws = 0; draws < 16; draws++) {
+    for (let column = 1; column <= 7; column++) {
+      const before = await canvasPixels(page);
+      if (await tapAndSee(page, tap, columnPoint(column))) {
+        assert.ok(differingPixels(before, await canvasPixels(page), PILES) > 0, 'a play puts a card on the waste');
+        return column;
+      }
+    }
+    assert.ok(await tapAndSee(page, tap, STOCK), 'the stock draws');
+  }
+  throw new Error('no column played in 16 draws');
+}
+
+const mouseTap = (page) => (x, y) => clickScreen(page, x, y);
+
+test('a tap on a phone-sized touch page deals and plays a column, and the move starts the sound', async () => {
+  const { context, page, problems } = await atTitle({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+  const touchTap = async (x, y) => {
+    const point = await screenPoint(page, x, y);
+    await page.touchscreen.tap(point.x, point.y);
+  };
+  await touchTap(BLANK.x, BLANK.y);
+  await dealShown(page);
+  assert.equal((await stats(page)).soundsPlayed, 0);
+  await playSomeColumn(page, touchTap);
+  await page.waitForFunction(() => KestrelPage.stats.soundsPlayed > 0, null, { timeout: 5000 });
+  assert.equal((await stats(page)).audio, 'running');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a click with no time between press and release still counts, on the title and on a column', async () => {
+  const { context, page, problems } = await atTitle();
+  await instantClick(page, BLANK.x, BLANK.y);
+  await dealShown(page);
+  await playSomeColumn(page, (x, y) => instantClick(page, x, y));
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('the stock draws on a tap and on Space and Enter', async () => {
+  const { context, page, problems } = await atTitle();
+  await clickScreen(page, BLANK.x, BLANK.y);
+  await dealShown(page);
+  await page.waitForTimeout(200);
+  for (const draw of [() => clickScreen(page, STOCK.x, STOCK.y), () => page.keyboard.press('Space'), () => page.keyboard.press('Enter')]) {
+    const before = await canvasPixels(page);
+    await draw();
+    await waitForCanvas(page, (pixels) => differingPixels(before, pixels, PILES) > 0, 'a card drawn');
+  }
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('REPLAY in the menu deals the same cards again; a new deal deals others', async () => {
+  const { context, page, problems } = await atTitle();
+  await clickScreen(page, BLANK.x, BLANK.y);
+  const firstDeal = await dealShown(page);
+  await page.waitForTimeout(300);
+  const dealt = await canvasPixels(page);
+  await playSomeColumn(page, mouseTap(page));
+  const played = await canvasPixels(page);
+  await page.keyboard.press('Escape');  // the menu from the keyboard
+  await waitForCanvas(page, (pixels) => differingPixels(played, pixels) > 0, 'the menu after Escape');
+  await clickScreen(page, 30, 56);  // REPLAY
+  await waitForCanvas(page, (pixels) => differingPixels(dealt, pixels) === 0, 'the same deal again');
+  assert.equal(await dealShown(page), firstDeal);
+  // The menu acts on where the stylus last was: after REPLAY, only a tap elsewhere opens it for good.
+  await clickScreen(page, 20, 8);  // MENU
+  await waitForCanvas(page, (pixels) => differingPixels(dealt, pixels) > 0, 'the menu after a tap on MENU');
+  await clickScreen(page, 30, 30);  // NEW DEAL
+  await waitForCanvas(page, (pixels) => differingPixels(dealt, pixels, { x: 0, y: 21, width: 240, height: 200 }) > 5000, 'another deal');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('#deal=N plays deal N after the title, the same cards every time', async () => {
+  const frames = [];
+  for (let visit = 0; visit < 2; visit++) {
+    const { context, page, problems } = await atTitle({}, `${url}#deal=4711`);
+    await clickScreen(page, BLANK.x, BLANK.y);
+    assert.equal(await dealShown(page), 'Deal 4711');
+    await page.waitForTimeout(300);
+    frames.push(await canvasPixels(page));
+    assert.deepEqual(problems, []);
+    await context.close();
+  }
+  assert.equal(differingPixels(frames[0], frames[1]), 0);
+});
+
+test('a deal number that is not one is said so, and a fresh deal is played', async () => {
+  for (const hash of ['#deal=65000', '#deal=abc', '#deal=', '#deal=-3', '#deal=1e3', '#deal=%3Cb%3E']) {
+    const { context, page, problems } = await atTitle({}, `${url}${hash}`);
+    assert.match(await page.locator('#status').textContent(), /^No deal ".*": deals are numbered 0 to 64999\. A fresh deal follows\.$/, hash);
+    await clickScreen(page, BLANK.x, BLANK.y);
+    assert.match(await dealShown(page), /^Deal \d+$/, hash);
+    assert.deepEqual(problems, [], hash);
+    await context.close();
+  }
+});
+
+test('the picture takes the largest whole multiple that fits, at any size and pixel ratio', async () => {
+  const sizes = [[1280, 800, 1], [390, 844, 3], [800, 600, 2], [360, 640, 2.75], [1000, 1400, 1.5], [300, 420, 1], [240, 300, 1]];
+  const { context, page } = await openGame(browser, url);
+  const session = await context.newCDPSession(page);
+  for (const [width, height, ratio] of sizes) {
+    await session.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: ratio, mobile: false });
+    await page.waitForTimeout(100);
+    const fit = await page.evaluate(() => {
+      const box = document.getElementById('screen').getBoundingClientRect();
+      const info = document.getElementById('info').getBoundingClientRect();
+      return { box: { x: box.x, y: box.y, width: box.width, height: box.height }, info: info.height,
+               ratio: devicePixelRatio, viewport: [innerWidth, innerHeight], scroll: [document.scrollingElement.scrollWidth, document.scrollingElement.scrollHeight] };
+    });
+    // Layout keeps sizes in 64ths of a CSS pixel: within half a device pixel is exact once painted.
+    const scale = Math.round((fit.box.width * fit.ratio) / 240);
+    const what = `${width}x${height}@${ratio}: ${JSON.stringify(fit)}`;
+    assert.ok(scale >= 1 && Math.abs(fit.box.width * fit.ratio - 240 * scale) < 0.5, what);
+    assert.ok(Math.abs(fit.box.height * fit.ratio - 320 * scale) < 0.5, what);
+    const room = [width * ratio, (height - fit.info) * ratio];
+    if (room[0] >= 240 && room[1] >= 320) {
+      assert.ok(240 * scale <= room[0] + 0.5 && 320 * scale <= room[1] + 0.5, `fits: ${what}`);
+      assert.ok(240 * (scale + 1) > room[0] || 320 * (scale + 1) > room[1], `largest: ${what}`);
+      assert.ok(Math.abs(fit.box.x + fit.box.width / 2 - width / 2) <= 1, `centred: ${what}`);
+    }
+    assert.ok(fit.scroll[0] <= width && fit.scroll[1] <= height, `no scrolling: ${what}`);
+  }
+  const style = await page.locator('#screen').evaluate((c) => getComputedStyle(c).imageRendering);
+  assert.equal(style, 'pixelated');
+  await context.close();
+});
+
+// The tab hidden or shown, as the browser tells the page.
+async function setHidden(page, hidden) {
+  await page.evaluate((hidden) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
+test('a hidden tab draws no frame; shown again, the whole picture comes back', async () => {
+  const { context, page, problems } = await atTitle();
+  await clickScreen(page, BLANK.x, BLANK.y);
+  await dealShown(page);
+  await page.waitForTimeout(300);
+  const dealt = await canvasPixels(page);
+  await setHidden(page, true);
+  const drawn = (await stats(page)).framesDrawn;
+  await page.keyboard.press('Space');  // the game draws a card while hidden
+  await page.waitForTimeout(500);
+  assert.equal((await stats(page)).framesDrawn, drawn);
+  assert.equal(differingPixels(await canvasPixels(page), dealt), 0);
+  await page.evaluate(() => {  // spoilt, so that only a whole picture mends it
+    const context = document.getElementById('screen').getContext('2d');
+    context.fillStyle = '#ff00ff';
+    context.fillRect(0, 0, 240, 320);
+  });
+  await setHidden(page, false);
+  const magenta = (pixels) => { for (let i = 0; i < pixels.length; i += 4) if (pixels[i] === 255 && pixels[i + 1] === 0 && pixels[i + 2] === 255) return true; return false; };
+  // The last picture shown, whole; the game's next frame brings what it did meanwhile.
+  await waitForCanvas(page, (pixels) => differingPixels(pixels, dealt) === 0, 'the whole picture again');
+  assert.ok((await stats(page)).framesDrawn > drawn);
+  await page.keyboard.press('Space');
+  await waitForCanvas(page, (pixels) => differingPixels(pixels, dealt, PILES) > 0, 'the next card drawn');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('only the keys the game uses are kept from the browser', async () => {
+  const { context, page, problems } = await atTitle();
+  await page.evaluate(() => {
+    window.keysSeen = [];
+    window.addEventListener('keydown', (event) => window.keysSeen.push([event.key, event.defaultPrevented]));
+  });
+  const keys = [['Space', true], ['Enter', true], ['ArrowUp', true], ['ArrowDown', true], ['ArrowLeft', true],
+    ['ArrowRight', true], ['b', true], ['x', false], ['q', false], ['F1', false], ['1', false], ['Escape', true], ['m', true]];
+  for (const [key] of keys) await page.keyboard.press(key);
+  const seen = await page.evaluate(() => window.keysSeen);
+  assert.deepEqual(seen.map(([, prevented]) => prevented), keys.map(([, prevented]) => prevented), JSON.stringify(seen));
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('QUIT and Ctrl+Q leave the last picture dimmed with Play again, which plays again', async () => {
+  for (const quit of [(page) => clickScreen(page, 210, 8), (page) => page.keyboard.press('Control+q')]) {
+    const { context, page, problems, title } = await atTitle();
+    await clickScreen(page, BLANK.x, BLANK.y);
+    await dealShown(page);
+    await page.waitForTimeout(200);
+    const dealt = await canvasPixels(page);
+    await quit(page);
+    await page.locator('#again').waitFor({ state: 'visible', timeout: 5000 });
+    assert.equal(await page.locator('#again').textContent(), 'Play again');
+    assert.equal((await stats(page)).ended, 0);
+    assert.equal(await page.locator('#screen').evaluate((c) => getComputedStyle(c).filter), 'brightness(0.35)');
+    assert.equal(differingPixels(await canvasPixels(page), dealt, { x: 0, y: 21, width: 240, height: 200 }), 0);
+    await page.locator('#again').click();
+    await waitForCanvas(page, (pixels) => differingPixels(pixels, title) === 0, 'the title again');
+    assert.equal(await page.locator('#overlay').isHidden(), true);
+    assert.deepEqual(problems, []);
+    await context.close();
+  }
+});
+
+test('a missing or damaged picture shows a message on the page, never a blank one', async () => {
+  const list = JSON.parse(readFileSync(join(env.web, 'art.json'), 'utf8'));
+  const title = list.files.find((file) => file.path.endsWith('/title.bmp'));
+  const cases = [
+    ['damaged', (folder) => {
+      const pack = readFileSync(join(folder, 'art.bin'));
+      pack[title.offset + 1000] ^= 0xFF;
+      writeFileSync(join(folder, 'art.bin'), pack);
+    }, /title\.bmp/],
+    ['cut short', (folder) => {
+      const pack = readFileSync(join(folder, 'art.bin'));
+      writeFileSync(join(folder, 'art.bin'), pack.subarray(0, pack.length - 10));
+    }, /missing or damaged/],
+    ['missing', (folder) => rmSync(join(folder, 'art.bin')), /could not be loaded \(art\.bin: 404\)/],
+  ];
+  for (const [what, spoil, expected] of cases) {
+    const folder = mkdtempSync(join(tmpdir(), 'kestrel-web-'));
+    cpSync(env.web, folder, { recursive: true });
+    spoil(folder);
+    const own = await serve(folder);
+    const { context, page } = await openGame(browser, own.url);
+    await page.locator('#message').waitFor({ state: 'visible', timeout: 10000 });
+    assert.match(await page.locator('#message').textContent(), expected, what);
+    assert.equal(await page.locator('#again').textContent(), 'Try again', what);
+    assert.equal((await stats(page)).started, false, what);
+    await context.close();
+    own.server.close();
+  }
+});
+
+test('after a first visit the page plays with the server stopped', async () => {
+  const own = await serve(env.web);
+  const { context, page, problems, title } = await atTitle({}, own.url);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
+  const kept = await page.evaluate(async () => {
+    const names = await caches.keys();
+    const cache = await caches.open(names.find((name) => name.startsWith('kestrel-')));
+    return (await cache.keys()).map((request) => new URL(request.url).pathname.slice(1));
+  });
+  for (const file of readdirSync(env.web)) assert.ok(kept.includes(file) || file === 'sw.js', `${file} is kept`);
+  own.server.close();
+  own.server.closeAllConnections();
+  await page.reload();
+  await waitForCanvas(page, (pixels) => differingPixels(pixels, title) === 0, 'the title, offline');
+  await clickScreen(page, BLANK.x, BLANK.y);
+  await dealShown(page);
   assert.deepEqual(problems, []);
   await context.close();
 });

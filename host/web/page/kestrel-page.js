@@ -117,11 +117,14 @@ const KestrelPage = (() => {
     stage.addEventListener(type, (event) => { if (program && event.isPrimary) pointerAt(2, event); });
   stage.addEventListener('contextmenu', (event) => event.preventDefault());
 
+  const TEXT_BYTES = 64;
+  let keyText = 0, codeText = 0;  // the program's memory for a key's names
   function onKey(event, down) {
     if (!program || event.altKey || event.metaKey) return;
-    const used = program.ccall('web_key', 'number', ['number', 'string', 'string', 'number'],
-                               [down ? 1 : 0, event.key, event.code, event.ctrlKey ? 1 : 0]);
-    if (used) event.preventDefault();
+    // Straight calls only: the runtime's ccall would wait for the sleeping game.
+    program.stringToUTF8(event.key, keyText, TEXT_BYTES);
+    program.stringToUTF8(event.code, codeText, TEXT_BYTES);
+    if (program._web_key(down ? 1 : 0, keyText, codeText, event.ctrlKey ? 1 : 0) !== 0) event.preventDefault();
   }
   canvas.addEventListener('keydown', (event) => onKey(event, true));
   canvas.addEventListener('keyup', (event) => onKey(event, false));
@@ -235,14 +238,17 @@ const KestrelPage = (() => {
       return;
     }
     for (const file of files) {
-      const path = module._malloc(file.path.length + 1);
-      module.stringToUTF8(file.path, path, file.path.length + 1);
+      const pathBytes = file.path.length * 3 + 1;
+      const path = module._malloc(pathBytes);
+      module.stringToUTF8(file.path, path, pathBytes);
       const bytes = module._malloc(Math.max(1, file.bytes.length));
       module.HEAPU8.set(file.bytes, bytes);
       module._web_add_file(path, bytes, file.bytes.length);
       module._free(bytes);
       module._free(path);
     }
+    keyText = module._malloc(TEXT_BYTES);
+    codeText = module._malloc(TEXT_BYTES);
     program = module;
     stats.started = true;
     canvas.focus({ preventScroll: true });
