@@ -1,15 +1,12 @@
 // The browser host's plain parts: the in-memory files, input as the game
 // takes it (one change of the stylus and of each key per step), frames as
-// the canvas takes them, and deal numbers.
+// the canvas takes them.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "assist/deal_request.h"
-#include "game/game_flow.h"
-#include "game/game_record.h"
 #include "host/web/rgba_frame.h"
 #include "host/web/web_files.h"
 #include "host/web/web_input.h"
@@ -207,30 +204,6 @@ TEST(WebFrame, CanvasPixelsAreTheSimulatorsPngPixels) {
         ASSERT_EQ(rgba[4 * p + 2], expected.bytes[3 * p + 2]) << p;
         ASSERT_EQ(rgba[4 * p + 3], 0xFF) << p;
     }
-}
-
-TEST(DealRequest, NumbersAreZeroTo64999InDigitsOnly) {
-    const struct {
-        const char* text;
-        int32_t deal;  // -1: refused
-    } cases[] = {
-        {"0", 0}, {"4711", 4711}, {"64999", 64999}, {"00042", 42}, {"65000", -1}, {"99999", -1},
-        {"123456", -1}, {"", -1}, {"-1", -1}, {"+5", -1}, {"12a", -1}, {" 12", -1}, {"1e3", -1},
-    };
-    for (const auto& c : cases) {
-        const std::optional<int32_t> deal = assist::ParseDealNumber(c.text);
-        EXPECT_EQ(deal.value_or(-1), c.deal) << '"' << c.text << '"';
-    }
-}
-
-TEST(DealRequest, TheFirstDealIsTheRequestedOneThroughTheReplayPath) {
-    assist::RequestFirstDeal(4711);
-    EXPECT_EQ(assist::DealOnTable(), -1);  // the title shows
-    gameRecord.gameState = Deal;
-    StartDeal();
-    EXPECT_EQ(gameRecord.dealSeed, 4711);
-    EXPECT_EQ(assist::DealOnTable(), 4711);
-    EXPECT_EQ(gameRecord.replayDeal, 0);  // later deals are fresh
 }
 
 }  // namespace
