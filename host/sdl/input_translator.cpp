@@ -4,9 +4,16 @@ namespace desktop {
 
 namespace {
 
-host::Event StylusAt(host::EventKind kind, const Rect& shown, int x, int y) {
-    const ScreenPoint point = ToScreen(shown, x, y);
-    return {kind, point.x, point.y, 0};
+bool InQuitCorner(ScreenPoint point) { return point.x >= kQuitCornerLeft && point.y <= kQuitCornerBottom; }
+
+// The nearest point outside the quit corner: a drag into it, or off the
+// window past the top-right corner (taken at the nearest edge), stops at its rim.
+ScreenPoint OutsideQuitCorner(ScreenPoint point) {
+    if (!InQuitCorner(point)) return point;
+    const int toLeftRim = point.x - (kQuitCornerLeft - 1), toLowerRim = kQuitCornerBottom + 1 - point.y;
+    if (toLeftRim <= toLowerRim) point.x = kQuitCornerLeft - 1;
+    else point.y = kQuitCornerBottom + 1;
+    return point;
 }
 
 host::Event Plain(host::EventKind kind) { return {kind, 0, 0, 0}; }
@@ -41,19 +48,27 @@ bool InputTranslator::Translate(const SDL_Event& in, const Rect& shown, host::Ev
 }
 
 // Only a held left button is the stylus: a pointer that merely hovers must
-// not move the game's stylus position, which alone can quit or pick a menu item.
+// not move the game's stylus position, which alone can quit or pick a menu
+// item. Only a touch that went down in the quit corner may quit.
 bool InputTranslator::TranslateMouse(const SDL_Event& in, const Rect& shown, host::Event* out) {
     if (in.type == SDL_MOUSEMOTION) {
         if (!stylusHeld_) return false;
-        *out = StylusAt(host::EventKind::StylusMove, shown, in.motion.x, in.motion.y);
+        *out = StylusAt(host::EventKind::StylusMove, ToScreen(shown, in.motion.x, in.motion.y));
         return true;
     }
     if (in.button.button != SDL_BUTTON_LEFT) return false;
     const bool down = in.type == SDL_MOUSEBUTTONDOWN;
     if (!down && !stylusHeld_) return false;  // pressed outside the window
+    const ScreenPoint point = ToScreen(shown, in.button.x, in.button.y);
+    if (down) mayQuit_ = InQuitCorner(point);
+    *out = StylusAt(down ? host::EventKind::StylusDown : host::EventKind::StylusUp, point);
     stylusHeld_ = down;
-    *out = StylusAt(down ? host::EventKind::StylusDown : host::EventKind::StylusUp, shown, in.button.x, in.button.y);
     return true;
+}
+
+host::Event InputTranslator::StylusAt(host::EventKind kind, ScreenPoint point) const {
+    const ScreenPoint at = mayQuit_ ? point : OutsideQuitCorner(point);
+    return {kind, at.x, at.y, 0};
 }
 
 // A key goes up with the code it went down with, so Ctrl let go before Q

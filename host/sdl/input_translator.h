@@ -18,6 +18,11 @@ namespace desktop {
 constexpr uint16_t kButtonCodes[8] = {0x26, 0x28, 0x25, 0x27, 0xC3, 0xC4, 0xC5, 0x86};
 enum Button { kUp, kDown, kLeft, kRight, kA, kB, kC, kStart, kNoButton = -1 };
 
+// The screen's quit corner: the game quits whenever the last stylus
+// position lies there, so a drag that began elsewhere is kept out of it.
+constexpr int kQuitCornerLeft = 181;
+constexpr int kQuitCornerBottom = 19;
+
 // Arrows, A on Space and Enter, C (menu) on Escape and M, B on B, and Start
 // (which quits at once) on Ctrl+Q only.
 Button ButtonForKey(SDL_Keycode key, uint16_t modifiers);
@@ -33,8 +38,10 @@ private:
     bool TranslateKey(const SDL_KeyboardEvent& key, host::Event* out);
     bool TranslateWindow(const SDL_WindowEvent& window, host::Event* out);
     bool Close(host::Event* out);
+    host::Event StylusAt(host::EventKind kind, ScreenPoint point) const;
 
     bool stylusHeld_ = false;
+    bool mayQuit_ = false;  // the held touch began in the quit corner
     bool closeSent_ = false;
     std::map<SDL_Scancode, uint16_t> heldKeys_;  // the code each held key went down with
 };

@@ -79,6 +79,35 @@ TEST_F(InputTranslatorTest, APressInTheBarsGoesToTheNearestEdge) {
     ExpectStylus(host::EventKind::StylusMove, 0, 319);
 }
 
+// The game quits whenever the last stylus position lies in the quit corner
+// (x >= 181, y <= 19): only a touch that went down there may leave one there.
+TEST_F(InputTranslatorTest, OnlyATouchBegunInTheQuitCornerEndsInIt) {
+    struct Drag {
+        const char* what;
+        int downX, downY, moveX, moveY, upX, upY;  // window points at twice the screen
+        int lastX, lastY;                         // the screen point the release gives
+    };
+    const Drag drags[] = {
+        {"off the window past the top-right corner", 100, 300, 600, -50, 700, -80, 239, 20},
+        {"into the corner inside the window", 100, 300, 470, 30, 470, 30, 235, 20},
+        {"along the top edge into the corner", 100, 2, 400, 2, 380, 2, 180, 1},
+        {"down to the corner's lower rim", 470, 200, 470, 40, 470, 38, 235, 20},
+        {"just outside the corner", 100, 300, 360, 40, 360, 40, 180, 20},
+        {"begun in the corner, dragged out and back", 470, 10, 100, 300, 700, -80, 239, 0},
+        {"begun in the corner, staying", 400, 20, 400, 20, 400, 20, 200, 10},
+    };
+    for (const Drag& d : drags) {
+        SCOPED_TRACE(d.what);
+        ASSERT_TRUE(Take(Mouse(SDL_MOUSEBUTTONDOWN, d.downX, d.downY)));
+        ASSERT_TRUE(Take(Mouse(SDL_MOUSEMOTION, d.moveX, d.moveY)));
+        const bool beganInCorner = d.downX / 2 >= kQuitCornerLeft && d.downY / 2 <= kQuitCornerBottom;
+        EXPECT_EQ(out_.x >= kQuitCornerLeft && out_.y <= kQuitCornerBottom && !beganInCorner, false)
+            << out_.x << "," << out_.y;
+        ASSERT_TRUE(Take(Mouse(SDL_MOUSEBUTTONUP, d.upX, d.upY)));
+        ExpectStylus(host::EventKind::StylusUp, d.lastX, d.lastY);
+    }
+}
+
 TEST_F(InputTranslatorTest, KeysAreTheButtons) {
     const std::pair<SDL_Keycode, Button> keys[] = {
         {SDLK_UP, kUp},   {SDLK_DOWN, kDown},     {SDLK_LEFT, kLeft},      {SDLK_RIGHT, kRight},
