@@ -44,9 +44,11 @@ struct DisplayFormat {
 DisplayFormat GetDisplayFormat();
 bool InputOpen();
 void InputClose();
-void DisplaySuspend();
-void DisplayResume();
-uint16_t* FrameBegin();  // kFrameBytes of pixels, or null while suspended or not open
+void DisplaySuspend();  // the game went to the background
+void DisplayResume();   // and came back: the screen shows the last frame again
+// kFrameBytes of pixels, or null while the display is not open, or suspended
+// on a host whose screen the game shares with others (the desktop's is its own).
+uint16_t* FrameBegin();
 void FrameEnd();         // show what was copied
 
 // ---- Files under the device root ----

@@ -39,7 +39,6 @@ struct Desktop {
     desktop::MoveSound sound;
     std::unique_ptr<desktop::InstanceChannel> channel;
     bool displayOpen = false;
-    bool suspended = false;
     bool frameBegun = false;
     uint16_t incoming[kFramePixels] = {};  // where the game copies a frame
     uint16_t latest[kFramePixels] = {};    // the newest distinct frame, shown or waiting
@@ -168,15 +167,17 @@ void DisplayClose() { Host().displayOpen = false; }
 DisplayFormat GetDisplayFormat() { return {16, true}; }
 bool InputOpen() { return Host().window.IsOpen(); }  // the keys come with the window
 void InputClose() {}
-void DisplaySuspend() { Host().suspended = true; }
+// A desktop window shares the screen with no one: while the game is in the
+// background (without the keyboard) it is still seen, so its frames keep
+// being shown, and no move is ever made that the player cannot see.
+void DisplaySuspend() {}
 void DisplayResume() {
-    Host().suspended = false;
     if (Host().window.IsOpen()) Host().window.Repaint();
 }
 
 uint16_t* FrameBegin() {
     Desktop& d = Host();
-    d.frameBegun = d.displayOpen && !d.suspended;
+    d.frameBegun = d.displayOpen;
     return d.frameBegun ? d.incoming : nullptr;
 }
 

@@ -137,11 +137,22 @@ tap "$window" 380 890  # (120, 290): held into the first play step, it lies in n
 "$probe" shows "$window" "$deal" 5000 0 268 36 52 || fail "no stock after the deal"
 [ -s "$work/audio.raw" ] && tr -d '\0' <"$work/audio.raw" | grep -q . && fail "sound before any move"
 
-echo "== a click on the stock draws and sounds (pressed in the black bar beside it)"
+echo "== a drag begun on the table and let go off the window past its top-right corner does not quit"
+xdotool mousemove --window "$window" 380 890 mousedown 1 sleep 0.15 mousemove 900 0 sleep 0.15 \
+  mousemove 1000 0 sleep 0.15 mouseup 1 sleep 0.3
+kill -0 "$first" 2>/dev/null || fail "the drag quit the game"
+"$probe" shows "$window" "$deal" 5000 "${status_rows[@]}" || fail "the drag changed the table"
+
+echo "== without the keyboard focus, a click on the stock draws, sounds and shows (pressed in the black bar beside it)"
+"$probe" focus root
+sleep 0.3
 tap "$window" 5 890
 "$probe" shows "$window" "$draw" 10000 "${status_rows[@]}" || fail "no draw"
 has_sound() { [ -s "$work/audio.raw" ] && tr -d '\0' <"$work/audio.raw" | grep -q .; }
 wait_for 10 has_sound || fail "no samples written after the move"
+
+"$probe" focus "$window"
+sleep 0.3
 
 echo "== losing the focus and getting it back leaves the window whole"
 "$probe" grab "$window" "$work/before.png" || fail "grab"
