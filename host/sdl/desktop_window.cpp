@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/host.h"
+#include "host/sdl/window_manager.h"
 
 namespace desktop {
 
@@ -115,8 +116,33 @@ void DesktopWindow::PaintBars(SDL_Surface* target, const Rect& shown) {
 }
 
 void DesktopWindow::ToggleFullscreen() {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (coveringDisplay_) return Uncover();
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        SDL_SetWindowFullscreen(window_, 0);
+    } else if (WindowManagerRuns(window_)) {
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        CoverDisplay();  // SDL would take a request nobody carries out for done
+    }
+}
+
+void DesktopWindow::CoverDisplay() {
+    SDL_Rect display;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) != 0) return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
+    SDL_RaiseWindow(window_);
+    coveringDisplay_ = true;
+}
+
+void DesktopWindow::Uncover() {
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    coveringDisplay_ = false;
 }
 
 void DesktopWindow::Raise() {

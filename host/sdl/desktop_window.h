@@ -29,6 +29,7 @@ public:
     void Show(const uint16_t* frame);
     // Shows the last frame again, as the window now is.
     void Repaint();
+    // Full screen showing the whole picture, and back to the window as it was.
     void ToggleFullscreen();
     void Raise();
 
@@ -40,10 +41,16 @@ public:
 private:
     static Opened StartVideo();
     static void PaintBars(SDL_Surface* target, const Rect& shown);
+    // Without a window manager, full screen is the window moved over the
+    // whole display by hand, and put back.
+    void CoverDisplay();
+    void Uncover();
 
     SDL_Window* window_ = nullptr;
     const uint16_t* frame_ = nullptr;  // the last frame passed to Show
     FrameScaler scaler_;
+    bool coveringDisplay_ = false;
+    SDL_Rect windowed_{};  // where the window was before it covered the display
 };
 
 }  // namespace desktop
