@@ -9,6 +9,10 @@
 // does not burn a core. Every queued message is still handled before the next
 // step, the step after input runs at once, and the steps keep running; the
 // game sees nothing different, only idle steps that come further apart.
+//
+// The game's timed waits read the clock in a loop within one step; after the
+// first few reads of a step, each read rests a millisecond first. The clock
+// the game reads is the real one; it only reads it less often.
 #include <time.h>
 
 #include <cstdio>
@@ -31,6 +35,8 @@ namespace {
 constexpr const char* kWindowTitle = "Kestrel";
 constexpr int kNoDisplayExitCode = 2;
 constexpr size_t kFramePixels = host::kFrameBytes / 2;
+constexpr uint32_t kClockReadsBeforeRest = 3;  // a step's own reads (a deal's seed, a wait's start)
+constexpr long kClockRestNs = 1000000;
 
 struct Desktop {
     desktop::DesktopWindow window;
@@ -40,6 +46,7 @@ struct Desktop {
     std::unique_ptr<desktop::InstanceChannel> channel;
     bool displayOpen = false;
     bool frameBegun = false;
+    uint32_t clockReadsInStep = 0;
     uint16_t incoming[kFramePixels] = {};  // where the game copies a frame
     uint16_t latest[kFramePixels] = {};    // the newest distinct frame, shown or waiting
 };
@@ -112,6 +119,12 @@ bool Delivered(Desktop& d) {
     return true;
 }
 
+// A read of the clock within a timed wait: the game spins on it.
+void RestBeforeClockRead() {
+    const timespec rest{0, kClockRestNs};
+    nanosleep(&rest, nullptr);
+}
+
 void AnswerRaiseRequests(Desktop& d) {
     if (d.channel != nullptr && d.channel->TakeRaiseRequest()) d.window.Raise();
 }
@@ -121,13 +134,15 @@ void AnswerRaiseRequests(Desktop& d) {
 namespace host {
 
 uint32_t TickMs() {
-    const uint32_t now = NowMs();
-    if (Host().window.IsOpen()) ShowWaitingFrame(Host());  // the game's timed waits still show their frames
-    return now;
+    Desktop& d = Host();
+    if (++d.clockReadsInStep > kClockReadsBeforeRest) RestBeforeClockRead();
+    if (d.window.IsOpen()) ShowWaitingFrame(d);  // the game's timed waits still show their frames
+    return NowMs();
 }
 
 bool PollEvent(Event* event) {
     Desktop& d = Host();
+    d.clockReadsInStep = 0;
     if (!d.window.IsOpen()) return false;
     AnswerRaiseRequests(d);
     if (NextGameEvent(d, 0, event)) return Delivered(d);

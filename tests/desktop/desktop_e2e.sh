@@ -131,6 +131,16 @@ echo "== resized, the screen takes the largest whole multiple, centred"
 "$probe" resize "$window" 760 1000 || fail "resize"
 "$probe" shows "$window" "$title" 10000 || fail "title not shown at three times"
 
+echo "== F11 without a window manager: full screen shows the whole picture, F11 again the window as it was"
+"$probe" focus "$window"
+xdotool key F11
+wait_for 10 bash -c "[ \"\$('$probe' size $window)\" = '1024 1024' ]" || fail "full screen is $("$probe" size "$window")"
+"$probe" shows "$window" "$title" 10000 || fail "full screen does not show the whole title"
+xdotool key F11
+wait_for 10 bash -c "[ \"\$('$probe' size $window)\" = '760 1000' ]" || fail "F11 again left $("$probe" size "$window")"
+"$probe" shows "$window" "$title" 10000 || fail "title not shown after full screen"
+[ "$("$probe" geometry "$window")" = "760x1000+0+0" ] || fail "F11 again put the window at $("$probe" geometry "$window")"
+
 echo "== a click deals"
 tap "$window" 380 890  # (120, 290): held into the first play step, it lies in no zone there
 "$probe" shows "$window" "$deal" 10000 "${status_rows[@]}" || fail "no deal"
