@@ -19,6 +19,8 @@ namespace {
 
 bool Held(KeySlot slot) { return surface.keyStates[slot] == 1; }
 bool Touching() { return stylusDown == 1; }
+// A touch not yet acted on.
+bool FreshTouch() { return Touching() && tapLatch == 0; }
 
 // Touch zones; bounds inclusive.
 bool InStockZone() { return stylusX <= 33 && stylusY >= 269; }
@@ -129,21 +131,26 @@ void StepPlay() {
     }
 }
 
-// The menu acts on the last stylus position; only a new deal needs the
-// stylus down. Resume presents nothing: the panel shows until the next frame.
+// An item acts on a touch that went down while the menu shows: the latch is
+// released as in play, and each item takes the touch it acts on. Resume
+// presents nothing: the panel shows until the next frame.
 void StepMenu() {
     GameRecord& g = gameRecord;
-    if (InMenuItem(69, 88)) {
+    if (!Held(A) && !Touching()) tapLatch = 0;
+    if (FreshTouch() && InMenuItem(69, 88)) {
+        tapLatch = 1;
         RedrawBoard();
         g.gameState = Play;
     }
-    if (Touching() && InMenuItem(18, 44)) {
+    if (FreshTouch() && InMenuItem(18, 44)) {
+        tapLatch = 1;
         surface.BlitKeyed(shuffleImage, 60, 195, 120, 16);
         g.carryScore = 0;
         g.replayDeal = 0;
         g.gameState = Deal;
     }
-    if (InMenuItem(46, 67)) {
+    if (FreshTouch() && InMenuItem(46, 67)) {
+        tapLatch = 1;
         g.carryScore = 0;
         g.replayDeal = 1;
         g.gameState = Deal;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-extern int32_t tapLatch;     // 1 once a touch or press was acted on; released only in Play
+extern int32_t tapLatch;     // 1 once a touch or press was acted on; released in Play and Menu
 extern int32_t bannerShown;  // 1 while the version banner is drawn
 extern int32_t titleShown;   // 1 once the title was drawn; never cleared
 

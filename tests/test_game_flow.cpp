@@ -145,7 +145,7 @@ TEST_F(FlowTest, BannerShowsWhileTheStylusRestsAndIsErasedWhenLifted) {
     EXPECT_TRUE(std::equal(before.begin(), before.end(), surface.backBuffer));
 }
 
-TEST_F(FlowTest, MenuButtonOpensThePanelAndAHeldStylusPicksNewDeal) {
+TEST_F(FlowTest, MenuButtonOpensThePanelAndANewTouchPicksNewDeal) {
     const uint16_t under = surface.backBuffer[30 + 256 * 60];
     SetStylus(49, 19, true);
     EXPECT_EQ(PresentsDuring(StepPlay), 1u);
@@ -154,8 +154,12 @@ TEST_F(FlowTest, MenuButtonOpensThePanelAndAHeldStylusPicksNewDeal) {
     EXPECT_EQ(vdev::ScreenPixel(30, 60), surface.Mix(MENU_COLOUR, under));
     EXPECT_EQ(vdev::ScreenPixel(5, 5), BAR_COLOUR);  // the bar lies over the panel's top
     gameRecord.score = 500;
+    SetStylus(10, 30, false);
+    StepMenu();
+    SetStylus(10, 30, true);
     EXPECT_EQ(PresentsDuring(StepMenu), 0u);
     EXPECT_EQ(gameRecord.gameState, Deal);
+    EXPECT_EQ(tapLatch, 1);
     EXPECT_EQ(gameRecord.carryScore, 0);
     EXPECT_EQ(gameRecord.replayDeal, 0);
     EXPECT_EQ(surface.backBuffer[100 + 256 * 200], SHUFFLE_COLOUR);  // drawn, not presented
@@ -164,16 +168,19 @@ TEST_F(FlowTest, MenuButtonOpensThePanelAndAHeldStylusPicksNewDeal) {
     EXPECT_EQ(gameRecord.score, 0u);
 }
 
-TEST_F(FlowTest, ReplayDealActsOnTheLastPositionAndDealsTheSameCards) {
+TEST_F(FlowTest, ReplayDealDealsTheSameCards) {
     GameRecord dealt = gameRecord;
     gameRecord.score = 300;
     SetKey(C, true);
     StepPlay();
+    SetKey(C, false);
     ASSERT_EQ(gameRecord.gameState, Menu);
-    SetStylus(63, 46, false);
+    StepMenu();
+    SetStylus(63, 46, true);
     StepMenu();
     EXPECT_EQ(gameRecord.gameState, Deal);
     EXPECT_EQ(gameRecord.replayDeal, 1);
+    EXPECT_EQ(tapLatch, 1);
     StartDeal();
     EXPECT_EQ(std::memcmp(dealt.Deck, gameRecord.Deck, sizeof dealt.Deck), 0);
     EXPECT_EQ(gameRecord.dealSeed, dealt.dealSeed);
@@ -184,12 +191,17 @@ TEST_F(FlowTest, ResumeRedrawsWithoutPresentingUntilTheNextFrame) {
     SetKey(C, true);
     StepPlay();
     SetKey(C, false);
+    StepMenu();
     const uint16_t panel = vdev::ScreenPixel(30, 60);
-    SetStylus(10, 88, false);
+    SetStylus(10, 88, true);
     EXPECT_EQ(PresentsDuring(StepMenu), 0u);
     EXPECT_EQ(gameRecord.gameState, Play);
+    EXPECT_EQ(tapLatch, 1);  // the touch that resumed plays no column
     EXPECT_EQ(vdev::ScreenPixel(30, 60), panel);
+    StepPlay();
+    SetStylus(10, 88, false);
     StepPlay();  // releases the latch, presents nothing
+    EXPECT_EQ(tapLatch, 0);
     EXPECT_EQ(vdev::ScreenPixel(30, 60), panel);
     SetStylus(236, 100, true);  // a table tap that plays nothing still shows the redrawn table
     StepPlay();
@@ -200,9 +212,11 @@ TEST_F(FlowTest, ResumeRedrawsWithoutPresentingUntilTheNextFrame) {
 TEST_F(FlowTest, HeldCOpensTheMenuAgainOnceAPlayStepReleasesTheLatch) {
     SetKey(C, true);
     StepPlay();
-    SetStylus(10, 80, false);  // resume position
+    StepMenu();
+    SetStylus(10, 80, true);  // resume
     StepMenu();
     ASSERT_EQ(gameRecord.gameState, Play);
+    SetStylus(10, 80, false);
     StepPlay();  // A and stylus up: latch released, then C opens the menu in the same step
     EXPECT_EQ(gameRecord.gameState, Menu);
 }
@@ -212,9 +226,62 @@ TEST_F(FlowTest, MenuItemsOnlyActInsideTheirRows) {
     StepPlay();
     SetKey(C, false);
     for (auto [x, y] : std::vector<std::pair<int, int>>{{64, 30}, {10, 45}, {10, 68}, {10, 89}, {10, 17}}) {
+        SetStylus(x, y, false);
+        StepMenu();
         SetStylus(x, y, true);
         StepMenu();
         EXPECT_EQ(gameRecord.gameState, Menu) << x << "," << y;
+    }
+}
+
+// Each item, and how the menu was opened: only a touch that went down while
+// the menu shows picks an item. A last position on an item, the touch that
+// opened the menu, or a new touch while A has held the latch picks nothing.
+TEST_F(FlowTest, MenuItemsActOnlyOnATouchMadeWhileTheMenuShows) {
+    struct Item {
+        int x, y;
+        GameState after;
+        int32_t replayDeal;
+    };
+    for (const Item item : {Item{10, 30, Deal, 0}, Item{63, 46, Deal, 1}, Item{0, 88, Play, 0}}) {
+        const std::string where = std::to_string(item.x) + "," + std::to_string(item.y);
+        for (const bool byButton : {false, true}) {
+            ResetWorld();
+            DealSeed(77);
+            gameRecord.replayDeal = 7;
+            if (byButton) {
+                SetStylus(10, 10, true);
+            } else {
+                SetStylus(item.x, item.y, false);
+                SetKey(C, true);
+            }
+            StepPlay();
+            ASSERT_EQ(gameRecord.gameState, Menu) << where;
+            SetKey(C, false);
+            // The opening touch dragged onto the item, or the last position resting on it.
+            SetStylus(item.x, item.y, byButton);
+            for (int i = 0; i < 3; ++i) StepMenu();
+            EXPECT_EQ(gameRecord.gameState, Menu) << where << " byButton " << byButton;
+            if (byButton) {  // A held keeps the latch as the stylus lifts
+                SetKey(A, true);
+                SetStylus(item.x, item.y, false);
+                StepMenu();
+                SetStylus(item.x, item.y, true);
+                StepMenu();
+                EXPECT_EQ(gameRecord.gameState, Menu) << where << " with A held";
+                SetKey(A, false);
+            }
+            SetStylus(item.x, item.y, false);
+            StepMenu();
+            EXPECT_EQ(tapLatch, 0);
+            SetStylus(item.x, item.y, true);
+            StepMenu();
+            EXPECT_EQ(gameRecord.gameState, item.after) << where;
+            EXPECT_EQ(tapLatch, 1);
+            if (item.after == Deal) {
+                EXPECT_EQ(gameRecord.replayDeal, item.replayDeal) << where;
+            }
+        }
     }
 }
 

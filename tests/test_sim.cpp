@@ -129,7 +129,7 @@ TEST(Sim, TapDealDrawPlayReplayResumeAndQuitByTheCorner) {
     EXPECT_EQ(Number(run.states.back(), "tapLatch"), 0);
 
     // Menu, replay: the same deck again with the score back to 0.
-    script += "down 10 10\nstep\nup 10 10\nmove 20 50\nstep\n";
+    script += "down 10 10\nstep\nup 10 10\nstep\ndown 20 50\nstep\nup 20 50\n";
     run = RunSim(script + "step\nclose\n");
     const std::string replayed = run.states.back();
     EXPECT_EQ(Field(run.states[run.states.size() - 3], "state"), "Menu");
@@ -139,7 +139,7 @@ TEST(Sim, TapDealDrawPlayReplayResumeAndQuitByTheCorner) {
     EXPECT_EQ(Number(replayed, "cardsDealt"), 36);
 
     // Menu by C, resume, then quit through the corner with the stylus up.
-    script += "step\nkey C down\nstep\nkey C up\nmove 10 80\nstep\n";
+    script += "step\nkey C down\nstep\nkey C up\nstep\ndown 10 80\nstep\nup 10 80\n";
     run = RunSim(script + "down 200 5\nup 200 5\nstep\nstep 5\n");
     EXPECT_EQ(run.exitCode, 0);
     const size_t n = run.states.size();
@@ -148,6 +148,40 @@ TEST(Sim, TapDealDrawPlayReplayResumeAndQuitByTheCorner) {
     EXPECT_EQ(Number(run.states[n - 1], "score"), 0);
     // The corner quit ends the run at that step: nothing more is stepped.
     EXPECT_EQ(Number(run.states[n - 1], "step"), static_cast<long>(n));
+}
+
+// The menu keeps the game until a touch made while it shows picks an item:
+// neither the last stylus position nor the touch that opened it counts.
+TEST(Sim, TheMenuNeverActsOnATouchFromBeforeItShowed) {
+    struct Case {
+        const char* what;
+        std::string script;
+    };
+    const std::string play = std::string("step\n") + TAP_TITLE_AND_DEAL + "step 3\nkey A down\nstep\nkey A up\nstep\n";
+    const std::vector<Case> cases = {
+        {"C with the last position on replay",
+         play + "down 10 55\nstep\nup 10 55\nstep\nkey C down\nstep\nkey C up\nstep 3\n"},
+        {"a click held on MENU's lower edge", play + "down 20 18\nstep 2\nup 20 18\nstep 3\n"},
+        {"a click held on MENU's lowest row", play + "down 49 19\nstep 2\nup 49 19\nstep 3\n"},
+        {"the opening touch dragged onto replay", play + "down 10 10\nstep\nmove 10 55\nstep 2\nup 10 55\nstep\n"},
+    };
+    for (const Case& c : cases) {
+        const SimRun run = RunSim(c.script);
+        ASSERT_EQ(run.exitCode, 0) << c.what << run.errors;
+        size_t opened = 0;
+        while (opened < run.states.size() && Field(run.states[opened], "state") != "Menu") ++opened;
+        ASSERT_LT(opened + 3, run.states.size()) << c.what;
+        const std::string& menu = run.states[opened];
+        EXPECT_EQ(Number(menu, "cardsDealt"), 37) << c.what;
+        for (size_t i = opened; i < run.states.size(); ++i) {
+            const std::string& state = run.states[i];
+            EXPECT_EQ(Field(state, "state"), "Menu") << c.what << ", step " << i + 1;
+            EXPECT_EQ(Field(state, "tableau"), Field(menu, "tableau")) << c.what;
+            EXPECT_EQ(Number(state, "cardsDealt"), 37) << c.what;
+            EXPECT_EQ(Number(state, "score"), Number(menu, "score")) << c.what;
+            EXPECT_EQ(Number(state, "replayDeal"), 0) << c.what;
+        }
+    }
 }
 
 TEST(Sim, StartQuitsFromEveryStateWithZero) {

@@ -295,15 +295,23 @@ std::string RecordChecker::CheckStep(const Snapshot& before, const Snapshot& aft
             return CheckInvariants(after.record);
         }
         case Menu: {
+            // An item takes a touch made while the menu shows: the latch is
+            // released as in play, and an item that acts sets it.
             const bool left = before.stylusX <= 63, down = before.stylusDown == 1;
             const int32_t y = before.stylusY;
-            if (left && y >= 69 && y <= 88) x.gameState = Play;
-            if (down && left && y >= 18 && y <= 44) {
+            if (before.keys[A] != 1 && !down) e.tapLatch = 0;
+            if (down && e.tapLatch == 0 && left && y >= 69 && y <= 88) {
+                e.tapLatch = 1;
+                x.gameState = Play;
+            }
+            if (down && e.tapLatch == 0 && left && y >= 18 && y <= 44) {
+                e.tapLatch = 1;
                 x.carryScore = 0;
                 x.replayDeal = 0;
                 x.gameState = Deal;
             }
-            if (left && y >= 46 && y <= 67) {
+            if (down && e.tapLatch == 0 && left && y >= 46 && y <= 67) {
+                e.tapLatch = 1;
                 x.carryScore = 0;
                 x.replayDeal = 1;
                 x.gameState = Deal;
