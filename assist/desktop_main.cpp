@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "assist/options.h"
+#include "assist/stats_report.h"
 #include "platform/system.h"
 
 namespace {
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
         std::fputs(assist::VersionText().c_str(), stdout);
         return 0;
     }
+    if (options.stats) return assist::RunStatsCommand(options.json, "", stdout, stderr);
     static WCHAR commandLine[1] = {0};
     return WinMain(nullptr, nullptr, commandLine, SW_SHOW);
 }

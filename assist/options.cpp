@@ -19,6 +19,16 @@ bool SetVersion(Options* options, const char*, std::string*) {
     return true;
 }
 
+bool SetStats(Options* options, const char*, std::string*) {
+    options->stats = true;
+    return true;
+}
+
+bool SetJson(Options* options, const char*, std::string*) {
+    options->json = true;
+    return true;
+}
+
 const OptionRow* FindRow(const std::string& name) {
     for (const OptionRow& row : OptionTable())
         if (name == row.name) return &row;
@@ -65,6 +75,8 @@ const std::vector<OptionRow>& OptionTable() {
     static const std::vector<OptionRow> table = {
         {"--help", nullptr, "print this help and exit", SetHelp},
         {"--version", nullptr, "print the version and exit", SetVersion},
+        {"--stats", nullptr, "print the statistics (totals and the last deals) and exit", SetStats},
+        {"--json", nullptr, "with --stats: print them as JSON", SetJson},
     };
     return table;
 }
@@ -72,6 +84,10 @@ const std::vector<OptionRow>& OptionTable() {
 bool ParseOptions(const std::vector<std::string>& arguments, Options* options, std::string* error) {
     for (size_t at = 0; at < arguments.size();)
         if (!ApplyOne(arguments, &at, options, error)) return false;
+    if (options->json && !options->stats) {
+        *error = "--json goes with --stats";
+        return false;
+    }
     return true;
 }
 

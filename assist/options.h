@@ -12,6 +12,8 @@ namespace assist {
 struct Options {
     bool help = false;
     bool version = false;
+    bool stats = false;  // print the statistics and exit
+    bool json = false;   // with stats: as JSON
 };
 
 // One row of the option table.

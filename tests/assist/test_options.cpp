@@ -23,6 +23,11 @@ TEST(Options, EachCommandLineIsTakenOrRefusedWithItsReason) {
         {{"--help"}, true, ""},
         {{"--version"}, true, ""},
         {{"--version", "--help"}, true, ""},
+        {{"--stats"}, true, ""},
+        {{"--stats", "--json"}, true, ""},
+        {{"--json", "--stats"}, true, ""},
+        {{"--json"}, false, "--json goes with --stats"},
+        {{"--stats=1"}, false, "--stats takes no value"},
         {{"--bogus"}, false, "unknown option '--bogus'"},
         {{"-h"}, false, "unknown option '-h'"},
         {{"-"}, false, "unknown option '-'"},
@@ -57,6 +62,12 @@ TEST(Options, FlagsSetTheirFieldsAndNothingElse) {
     EXPECT_FALSE(none.help || none.version);
     EXPECT_TRUE(help.help && !help.version);
     EXPECT_TRUE(version.version && !version.help);
+    Options stats, json;
+    ASSERT_TRUE(assist::ParseOptions({"--stats"}, &stats, &error));
+    ASSERT_TRUE(assist::ParseOptions({"--stats", "--json"}, &json, &error));
+    EXPECT_TRUE(stats.stats && !stats.json && !stats.help && !stats.version);
+    EXPECT_TRUE(json.stats && json.json);
+    EXPECT_FALSE(none.stats || none.json || help.stats || version.stats);
 }
 
 // Every row is in the help, on its own line with its help text, and no two
