@@ -1,13 +1,15 @@
 // kestrel-fuzz-seeds OUTDIR: the hand-made part of the fuzzers' seed corpus
 // (the art tool makes the rest): edge-sized picture files, simulator scripts,
 // and message sequences for the window procedure target, in its encoding
-// (see fuzz_window_proc.cpp).
+// (see fuzz_window_proc.cpp), and statistics journals.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "assist/stats_journal.h"
 
 namespace {
 
@@ -68,6 +70,28 @@ bool Write(const fs::path& file, const std::string& text) { return Write(file, s
 
 Sequence Dealt() { return Sequence().Tap(120, 160).Steps(1); }
 
+// Statistics journals: good lines of every ending, a cut-off line, a damaged one.
+bool WriteJournalSeeds(const fs::path& folder) {
+    std::string good;
+    for (uint32_t n = 0; n < 8; ++n) {
+        assist::DealEntry entry;
+        entry.deal = n * 8123 % 65000;
+        entry.ending = static_cast<assist::DealEnding>(n % 4);
+        entry.left = entry.ending == assist::DealEnding::Cleared ? 0 : n * 4;
+        entry.moves = 35 - entry.left + n;
+        entry.carried = n % 2 == 0 ? 0 : n * 1000;
+        entry.score = entry.carried + n * 333;
+        entry.hints = n;
+        entry.seconds = n * 60;
+        entry.date = 1718000000 + n * 300;
+        good += assist::FormatEntry(entry);
+    }
+    std::string damaged = good;
+    damaged[damaged.size() / 2] ^= 0x04;
+    return Write(folder / "good.journal", good) && Write(folder / "cut-off.journal", good.substr(0, good.size() - 30)) &&
+           Write(folder / "damaged.journal", damaged) && Write(folder / "empty.journal", std::string());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,7 +100,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path out = argv[1];
-    for (const char* folder : {"loader", "sim_script", "window_proc"}) fs::create_directories(out / folder);
+    for (const char* folder : {"loader", "sim_script", "window_proc", "stats_journal"}) fs::create_directories(out / folder);
     bool ok = true;
 
     // Picture files around the header's end: none, part of a pixel, one, two.
@@ -120,6 +144,7 @@ int main(int argc, char** argv) {
                      {"banner", banner},   {"focus", focus},   {"destroy", destroy},    {"quit-key", quitKey},
                      {"quit-corner", quitCorner}, {"held-a", held}};
     for (const auto& s : sequences) ok &= Write(out / "window_proc" / (std::string(s.name) + ".bin"), s.sequence.Bytes());
+    ok &= WriteJournalSeeds(out / "stats_journal");
     if (!ok) std::fprintf(stderr, "kestrel-fuzz-seeds: cannot write under %s\n", out.c_str());
     return ok ? 0 : 1;
 }
