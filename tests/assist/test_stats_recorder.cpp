@@ -1,0 +1,193 @@
+// The deal recorder on the real game (headless device): a deal cleared along
+// the solver's line, then a new deal, a replay and a quit from the menu, each
+// written once with what the record showed when it ended.
+#include <gtest/gtest.h>
+
+#include "assist/stats.h"
+#include "assist/stats_recorder.h"
+#include "game/board.h"
+#include "game/game_flow.h"
+#include "game/game_record.h"
+#include "gfx/surface.h"
+#include "host/virtual/virtual_device.h"
+#include "solver/game_deal.h"
+#include "tests/assist/stats_fixture.h"
+#include "tests/support/game_fixture.h"
+
+namespace {
+
+using assist::DealEnding;
+using assist::DealEntry;
+using game_fixture::SetKey;
+using game_fixture::SetStylus;
+
+constexpr int kSeed = 4711;
+
+class StatsRecorder : public game_fixture::GameTest {
+protected:
+    void SetUp() override {
+        game_fixture::GameTest::SetUp();
+        vdev::SetTickStepPerRead(1);  // the cleared-table waits end
+        journal_ = std::make_unique<assist::Journal>(
+            assist::OpenJournal(scratch_.Path(), assist::Journal::Mode::ReadWrite, [](const std::string&) {}));
+        recorder_ = std::make_unique<assist::DealRecorder>(
+            journal_.get(), [this] { return clockMs_; }, [this] { return date_; });
+    }
+
+    // One step as the main loop runs it, the recorder looking on before it.
+    void Step() {
+        recorder_->Observe(gameRecord, hints_);
+        RunStep();
+        clockMs_ += 1500;
+    }
+    // Each touch and press starts after a step with nothing held, as a player's do.
+    void Tap(int x, int y) {
+        Step();
+        SetStylus(x, y, true);
+        Step();
+        SetStylus(x, y, false);
+        Step();
+    }
+    void Press(int slot) {
+        Step();
+        SetKey(slot, true);
+        Step();
+        SetKey(slot, false);
+        Step();
+    }
+    void PlayLine(const std::vector<solver::Move>& moves) {
+        for (const solver::Move& move : moves) {
+            if (move.IsDraw()) {
+                Press(A);
+            } else {
+                Tap(ColumnX(move.column) + CARD_WIDTH / 2, 120);
+            }
+        }
+    }
+    // Opens the menu with C and touches one of its items, which ends the
+    // deal: the next step deals.
+    void MenuItem(int y) {
+        Press(C);
+        SetStylus(10, y, true);
+        Step();
+        SetStylus(10, y, false);
+        ASSERT_EQ(gameRecord.gameState, Deal);
+    }
+
+    stats_test::ScratchFolder scratch_;
+    std::unique_ptr<assist::Journal> journal_;
+    std::unique_ptr<assist::DealRecorder> recorder_;
+    uint64_t clockMs_ = 1000;
+    int64_t date_ = 1718000000;
+    uint32_t hints_ = 0;
+};
+
+TEST_F(StatsRecorder, EachWayADealEndsIsWrittenOnce) {
+    solver::Verdict verdict = solver::Solve(solver::DealPosition(kSeed));
+    ASSERT_TRUE(verdict.clearable);
+    uint32_t draws = 0;
+    for (const solver::Move& move : verdict.moves) draws += move.IsDraw();
+
+    // The deal asked for by number, as the command line does: a replayed seed.
+    gameRecord = GameRecord{};
+    gameRecord.gameState = Deal;
+    gameRecord.dealSeed = kSeed;
+    gameRecord.replayDeal = 1;
+    Step();
+    ASSERT_EQ(gameRecord.gameState, Play);
+    hints_ = 2;
+    PlayLine(verdict.moves);  // the last touch's release waits out the cleared-table sequence
+    ASSERT_EQ(gameRecord.gameState, Deal);
+    EXPECT_TRUE(journal_->Entries().empty()) << "written when the next deal starts, with its last points";
+    const uint32_t clearedScore = gameRecord.score;
+    Step();  // the next deal, the score carried
+    ASSERT_EQ(journal_->Entries().size(), 1u);
+    DealEntry cleared = journal_->Entries()[0];
+    EXPECT_EQ(cleared.deal, static_cast<uint32_t>(kSeed));
+    EXPECT_EQ(cleared.ending, DealEnding::Cleared);
+    EXPECT_EQ(cleared.score, clearedScore);
+    EXPECT_GT(cleared.score, 350u);
+    EXPECT_EQ(cleared.carried, 0u);
+    EXPECT_EQ(cleared.left, 0u);
+    EXPECT_EQ(cleared.moves, verdict.moves.size());
+    EXPECT_EQ(cleared.moves, 35 + draws);
+    EXPECT_EQ(cleared.hints, 2u);
+    EXPECT_GT(cleared.seconds, 0u);
+    EXPECT_EQ(cleared.date, 1718000000);
+
+    // A new deal from the menu after three draws: the carried score stays its own.
+    const int32_t secondSeed = gameRecord.dealSeed;
+    hints_ = 0;
+    date_ += 600;
+    Press(A);
+    Press(A);
+    Press(A);
+    MenuItem(30);
+    ASSERT_EQ(journal_->Entries().size(), 1u);
+    Step();
+    ASSERT_EQ(journal_->Entries().size(), 2u);
+    DealEntry fresh = journal_->Entries()[1];
+    EXPECT_EQ(fresh.deal, static_cast<uint32_t>(secondSeed));
+    EXPECT_EQ(fresh.ending, DealEnding::NewDeal);
+    EXPECT_EQ(fresh.carried, clearedScore);
+    EXPECT_EQ(fresh.score, clearedScore);  // draws bank a streak of 0
+    EXPECT_EQ(fresh.left, 35u);
+    EXPECT_EQ(fresh.moves, 3u);
+    EXPECT_EQ(fresh.date, 1718000600);
+    EXPECT_TRUE(assist::Continues(cleared, fresh));
+
+    // A replay, then the game ends mid-deal.
+    const int32_t thirdSeed = gameRecord.dealSeed;
+    MenuItem(55);
+    Step();
+    ASSERT_EQ(journal_->Entries().size(), 3u);
+    EXPECT_EQ(journal_->Entries()[2].ending, DealEnding::Replay);
+    EXPECT_EQ(journal_->Entries()[2].deal, static_cast<uint32_t>(thirdSeed));
+    EXPECT_EQ(journal_->Entries()[2].moves, 0u);
+    EXPECT_EQ(gameRecord.dealSeed, thirdSeed) << "a replay deals the same number";
+    Press(A);
+    recorder_->Observe(gameRecord, hints_);
+    recorder_->Finish(gameRecord);
+    recorder_->Finish(gameRecord);
+    ASSERT_EQ(journal_->Entries().size(), 4u);
+    EXPECT_EQ(journal_->Entries()[3].ending, DealEnding::Quit);
+    EXPECT_EQ(journal_->Entries()[3].deal, static_cast<uint32_t>(thirdSeed));
+    EXPECT_EQ(journal_->Entries()[3].moves, 1u);
+
+    // All of it is in the file, and the totals follow.
+    assist::Journal reread =
+        assist::OpenJournal(scratch_.Path(), assist::Journal::Mode::ReadOnly, [](const std::string&) {});
+    ASSERT_EQ(reread.Entries(), journal_->Entries());
+    assist::StatsTotals totals = assist::ComputeTotals(reread.Entries());
+    EXPECT_EQ(totals.played, 4u);
+    EXPECT_EQ(totals.cleared, 1u);
+    EXPECT_EQ(totals.longestChain, 1u);
+    EXPECT_EQ(totals.currentChain, 0u);
+    EXPECT_EQ(totals.bestDealNumber, static_cast<uint32_t>(kSeed));
+}
+
+TEST_F(StatsRecorder, NothingIsWrittenBeforeTheFirstDealNorForTheTitle) {
+    Step();  // the title
+    recorder_->Finish(gameRecord);
+    EXPECT_TRUE(journal_->Entries().empty());
+    EXPECT_EQ(stats_test::ReadWhole(scratch_ / "stats.journal"), "");
+}
+
+TEST_F(StatsRecorder, QuitRightAfterAClearedTableCountsItAsCleared) {
+    solver::Verdict verdict = solver::Solve(solver::DealPosition(kSeed));
+    ASSERT_TRUE(verdict.clearable);
+    gameRecord = GameRecord{};
+    gameRecord.gameState = Deal;
+    gameRecord.dealSeed = kSeed;
+    gameRecord.replayDeal = 1;
+    Step();
+    PlayLine(verdict.moves);  // the game ends before the next deal
+    ASSERT_EQ(gameRecord.gameState, Deal);
+    recorder_->Observe(gameRecord, 0);
+    recorder_->Finish(gameRecord);
+    ASSERT_EQ(journal_->Entries().size(), 1u);
+    EXPECT_EQ(journal_->Entries()[0].ending, DealEnding::Cleared);
+    EXPECT_EQ(journal_->Entries()[0].score, gameRecord.score);
+}
+
+}  // namespace
