@@ -48,18 +48,35 @@ DesktopWindow::~DesktopWindow() {
 DesktopWindow::Opened DesktopWindow::Open(const char* title) {
     const Opened video = StartVideo();
     if (video != Opened::kYes) return video;
-    const int scale = InitialScale();
-    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, host::kScreenWidth * scale,
-                               host::kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
-    if (window_ == nullptr) return Opened::kFailed;
-    SDL_SetWindowMinimumSize(window_, host::kScreenWidth, host::kScreenHeight);
-    if (SDL_GetWindowSurface(window_) == nullptr) {
-        // Backends without a plain surface (some Wayland set-ups) get SDL's own.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
-        if (SDL_GetWindowSurface(window_) == nullptr) return Opened::kFailed;
-    }
+    if (!CreateWithSurface(title)) return Opened::kFailed;
+    SDL_ShowWindow(window_);
     Repaint();  // black until the first frame
     return Opened::kYes;
+}
+
+bool DesktopWindow::CreateWithSurface(const char* title) {
+    if (!Create(title)) return false;
+    if (SDL_GetWindowSurface(window_) != nullptr) return true;
+    // A display of colours SDL cannot draw (30 or 8 bits): a visual it can.
+    const unsigned long visual = DrawableVisualFor(window_);
+    if (visual != 0) {
+        SDL_DestroyWindow(window_);
+        SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(visual).c_str());
+        if (!Create(title)) return false;
+        if (SDL_GetWindowSurface(window_) != nullptr) return true;
+    }
+    // Backends without a plain surface (some Wayland set-ups) get SDL's own.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+    return SDL_GetWindowSurface(window_) != nullptr;
+}
+
+bool DesktopWindow::Create(const char* title) {
+    const int scale = InitialScale();
+    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, host::kScreenWidth * scale,
+                               host::kScreenHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    if (window_ == nullptr) return false;
+    SDL_SetWindowMinimumSize(window_, host::kScreenWidth, host::kScreenHeight);
+    return true;
 }
 
 DesktopWindow::Opened DesktopWindow::StartVideo() {

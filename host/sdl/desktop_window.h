@@ -19,8 +19,8 @@ public:
 
     enum class Opened { kYes, kNoDisplay, kFailed };
     // Opens SDL's video on a display someone can see and the window at twice
-    // the screen (or the largest whole multiple that fits). The reason for a
-    // failure is in SDL_GetError().
+    // the screen (or the largest whole multiple that fits), on a visual whose
+    // colours it can draw. The reason for a failure is in SDL_GetError().
     Opened Open(const char* title);
     bool IsOpen() const { return window_ != nullptr; }
 
@@ -40,6 +40,9 @@ public:
 
 private:
     static Opened StartVideo();
+    // The window, not shown yet, with a surface to draw into, in a colour format SDL knows.
+    bool CreateWithSurface(const char* title);
+    bool Create(const char* title);
     static void PaintBars(SDL_Surface* target, const Rect& shown);
     // Without a window manager, full screen is the window moved over the
     // whole display by hand, and put back.
