@@ -13,7 +13,11 @@
 // The game's timed waits read the clock in a loop within one step; after the
 // first few reads of a step, each read rests a millisecond first. The clock
 // the game reads is the real one; it only reads it less often.
+#include <limits.h>
+#include <stdlib.h>
 #include <time.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <cstdlib>
@@ -77,6 +81,26 @@ std::string FindDeviceRoot() {
 const std::string& DeviceRoot() {
     static const std::string root = FindDeviceRoot();
     return root;
+}
+
+// One line for a file of the game that cannot be opened: its real path and
+// why (the game itself may end at once, without a word).
+void SayCannotOpen(const char* devicePath, int error) {
+    char real[PATH_MAX];
+    const std::string root = realpath(DeviceRoot().c_str(), real) != nullptr ? real : DeviceRoot();
+    const std::string path = devicefs::Resolve(root, devicePath);
+    std::fprintf(stderr, "kestrel: cannot open %s: %s\n", path.empty() ? devicePath : path.c_str(),
+                 error != 0 ? std::strerror(error) : "not a regular file");
+}
+
+// A file of the game opened by `open`; a failure is said on standard error.
+template <typename Opened, typename Open>
+Opened OpenGameFile(const char* devicePath, Opened failed, Open open) {
+    if (DeviceRoot().empty()) return failed;  // already said
+    errno = 0;
+    const Opened opened = open(DeviceRoot(), devicePath);
+    if (opened == failed) SayCannotOpen(devicePath, errno);
+    return opened;
 }
 
 void ShowWaitingFrame(Desktop& d) {
@@ -167,7 +191,11 @@ bool CreateMainWindow(const char*) {
                      SDL_GetError());
         std::exit(kNoDisplayExitCode);
     }
-    if (opened != desktop::DesktopWindow::Opened::kYes) return false;
+    if (opened != desktop::DesktopWindow::Opened::kYes) {
+        std::fprintf(stderr, "kestrel: cannot draw in a window on this display (%s); try a display of 16, 24 or 30-bit colour\n",
+                     SDL_GetError());
+        return false;
+    }
     d.pacer = desktop::FramePacer(d.window.RefreshMs());
     return true;
 }
@@ -208,15 +236,15 @@ void FrameEnd() {
     ShowWaitingFrame(d);
 }
 
-int FileOpen(const char* devicePath) {
-    return DeviceRoot().empty() ? -1 : devicefs::OpenFile(DeviceRoot(), devicePath);
-}
+int FileOpen(const char* devicePath) { return OpenGameFile(devicePath, -1, devicefs::OpenFile); }
 bool FileSize(int file, uint64_t* size) { return devicefs::FileSize(file, size); }
 bool FileSeek(int file, uint64_t offset) { return devicefs::FileSeek(file, offset); }
 long FileRead(int file, void* buffer, std::size_t count) { return devicefs::FileRead(file, buffer, count); }
 void FileClose(int file) { devicefs::FileClose(file); }
 std::FILE* StreamOpen(const char* devicePath, const char* mode) {
-    return DeviceRoot().empty() ? nullptr : devicefs::OpenStream(DeviceRoot(), devicePath, mode);
+    return OpenGameFile(devicePath, static_cast<std::FILE*>(nullptr), [mode](const std::string& root, const char* path) {
+        return devicefs::OpenStream(root, path, mode);
+    });
 }
 
 void PlaySoundAsync(const char* devicePath) {

@@ -192,4 +192,41 @@ start_kestrel
 await_exit "$kestrel_pid" 10
 [ "$code" -eq 0 ] || fail "close: exit code $code"
 
+echo "== a picture missing from the install: the game's exit code 1, and one line naming the file"
+mkdir -p "$work/install/bin"
+cp "$kestrel" "$work/install/bin/" && cp -r "$device" "$work/install/device" || fail "copying the game"
+rm "$work/install/device/kestrel/images/7.bmp"
+"$work/install/bin/kestrel" >"$work/missing.out" 2>"$work/missing.err"
+code=$?
+[ "$code" -eq 1 ] || fail "with a picture missing kestrel ended with $code"
+grep -v "^CRITICAL:" "$work/missing.err" >"$work/missing.said"  # the test's disk audio driver speaks for itself
+[ "$(cat "$work/missing.said")" = "kestrel: cannot open $(realpath "$work/install/device")/kestrel/images/7.bmp: No such file or directory" ] ||
+  fail "with a picture missing kestrel said: $(cat "$work/missing.err")"
+
+# Starts an X server of the given depth for the rest of the test.
+other_display() {
+  Xvfb -displayfd 3 -screen 0 "800x700x$1" -nolisten tcp 3>"$work/display$1" 2>"$work/xvfb$1.log" &
+  pids+=($!)
+  wait_for 30 test -s "$work/display$1" || fail "Xvfb at depth $1 did not start: $(cat "$work/xvfb$1.log")"
+  export DISPLAY=:$(cat "$work/display$1")
+}
+
+echo "== on a 30-bit display the game plays"
+other_display 30
+start_kestrel
+"$probe" shows "$window" "$title" 30000 || fail "title not shown on a 30-bit display"
+tap "$window" 240 580
+"$probe" shows "$window" "$deal" 10000 "${status_rows[@]}" || fail "no deal on a 30-bit display"
+"$probe" close "$window"
+await_exit "$kestrel_pid" 10
+[ "$code" -eq 0 ] || fail "close on a 30-bit display: exit code $code"
+
+echo "== on an 8-bit display, one line says why nothing shows"
+other_display 8
+"$kestrel" >"$work/eight.out" 2>"$work/eight.err"
+code=$?
+[ "$code" -eq 0 ] || fail "on an 8-bit display kestrel ended with $code, not the game's 0"
+[ "$(wc -l <"$work/eight.err")" -eq 1 ] && grep -q "cannot draw in a window" "$work/eight.err" ||
+  fail "on an 8-bit display kestrel said: $(cat "$work/eight.err")"
+
 echo "PASS"
