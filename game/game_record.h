@@ -34,5 +34,10 @@ struct GameRecord {
 extern GameRecord gameRecord;
 
 int32_t CardRank(CardId id);
+// Called by StartDeal: unless the deal is replayed, a fresh dealSeed in
+// 0..64999 from the tick count (read once); clears replayDeal.
 void ChooseDealSeed();
+// Called by StartDeal after ChooseDealSeed: lays dealSeed's cards into Deck
+// and Tableau with one Present per card placed (nothing else is drawn), and
+// sets the ranks; the first waste card is at FIRST_WASTE_POSITION.
 void ShuffleAndDeal();

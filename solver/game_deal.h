@@ -1,15 +1,21 @@
-// The bridge to the game: the position its own deal code makes from a seed.
+// The bridge to the game: positions read from its record, and the position
+// its own deal function makes from a seed. Needs no device.
 #pragma once
 
 #include <cstdint>
 
+#include "game/game_record.h"
 #include "solver/solver.h"
 
 namespace solver {
 
-// Deals as the game does for a replayed seed (its srand/rand, its shuffle)
-// and reads the table, the first waste card and the stock from the game's
-// record, which is left holding that deal.
+// The position a record shows: its table, waste rank, the stock still to
+// draw and the running streak. Reads the record only; a record that is no
+// game in play gives a position CheckPosition refuses.
+Position PositionOf(const GameRecord& record);
+
+// The position the game deals for a seed (its dealSeed): the table, the
+// first waste card's rank and the stock. Touches nothing global.
 Position DealPosition(int32_t seed);
 
 }  // namespace solver
