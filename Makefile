@@ -5,7 +5,7 @@ ASAN_BUILD ?= build-asan
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 CTEST       = ctest --output-on-failure -j2 --timeout 600
 
-.PHONY: all deps configure test test-asan screenshots clean web web-page serve
+.PHONY: all deps configure test test-asan screenshots clean web web-page web-bench serve
 
 all: configure
 	cmake --build $(BUILD)
@@ -43,6 +43,10 @@ web-page:
 	@test -f $(WEB_BUILD)/build.ninja || NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) \
 	  -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTREL_NATIVE_BUILD=$(abspath $(BUILD))
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD)
+
+# The web page's figures in headless Chromium (bytes, start, idle CPU, a move).
+web-bench: web
+	node tools/web/measure.mjs $(abspath $(BUILD))/web $(abspath $(BUILD))/bin $(abspath $(BUILD))/device $(abspath $(BUILD))/web-tools
 
 # The web page on 127.0.0.1 (PORT, 8080 by default); prints its address.
 PORT ?= 8080

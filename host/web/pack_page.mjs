@@ -1,6 +1,6 @@
 // Puts the web page together in one folder: the page's own files, the game's
 // program, its icons, the game's files as one package with a list (path,
-// place, size, SHA-256 of each), and the service worker with the list of
+// place, size, SHA-256 of each and of the whole), and the service worker with the list of
 // everything and a version that changes with any file.
 //   node pack_page.mjs OUT PAGE_DIR PROGRAM_DIR ART_ROOT ICON...
 import { createHash } from 'node:crypto';
@@ -45,11 +45,13 @@ const list = art.map((file) => {
   offset += bytes.length;
   return entry;
 });
-put('art.bin', Buffer.concat(art.map((file) => readFileSync(file))));
-put('art.json', JSON.stringify({ files: list }, null, 1) + '\n');
+const pack = Buffer.concat(art.map((file) => readFileSync(file)));
+put('art.bin', pack);
+put('art.json', JSON.stringify({ size: pack.length, sha256: sha256(pack), files: list }, null, 1) + '\n');
 
 const digest = createHash('sha256');
 for (const name of served) digest.update(name).update(readFileSync(join(out, name)));
+digest.update(readFileSync(join(pageDir, 'sw.js')));
 const version = digest.digest('hex').slice(0, 16);
 const worker = readFileSync(join(pageDir, 'sw.js'), 'utf8')
   .replace('@VERSION@', version)

@@ -1,12 +1,13 @@
 // A small static server for the web page, on 127.0.0.1 only: the right
 // content types (the program needs application/wasm), gzip when the browser
-// takes it, nothing cached by the browser without asking (the service worker
-// keeps the page offline).
+// takes it, nothing cached by the browser without asking, an ETag so that
+// asking again costs little (the service worker keeps the page offline).
 //   node serve.mjs DIR [PORT]    (PORT 0 or none: any free port)
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { createHash } from 'node:crypto';
 import { gzipSync } from 'node:zlib';
 
 const TYPES = {
@@ -15,8 +16,10 @@ const TYPES = {
   '.bin': 'application/octet-stream', '.css': 'text/css; charset=utf-8',
 };
 
-// Resolves to { server, url } once listening.
+// Resolves to { server, url, sent } once listening; sent lists every answer
+// as { path, status, raw, bytes } (raw: the file's size; bytes: the body sent).
 export function serve(folder, port = 0) {
+  const sent = [];
   const root = resolve(folder);
   const zipped = new Map();  // file -> { mtimeMs, body }: each file compressed once
   const gzipOf = async (file, body) => {
@@ -36,17 +39,25 @@ export function serve(folder, port = 0) {
     }
     let body;
     try { body = await readFile(file); } catch (_) { response.writeHead(404).end(); return; }
-    const headers = { 'Content-Type': TYPES[extname(file)], 'Cache-Control': 'no-cache' };
+    const raw = body.length;
+    const tag = `"${createHash('sha256').update(body).digest('hex').slice(0, 20)}"`;
+    const headers = { 'Content-Type': TYPES[extname(file)], 'Cache-Control': 'no-cache', ETag: tag };
+    if (request.headers['if-none-match'] === tag) {
+      sent.push({ path, status: 304, raw, bytes: 0 });
+      response.writeHead(304, headers).end();
+      return;
+    }
     if (/\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
       body = await gzipOf(file, body);
       headers['Content-Encoding'] = 'gzip';
     }
     headers['Content-Length'] = body.length;
+    sent.push({ path, status: 200, raw, bytes: body.length });
     response.writeHead(200, headers).end(request.method === 'HEAD' ? undefined : body);
   });
   return new Promise((done, fail) => {
     server.once('error', fail);
-    server.listen(port, '127.0.0.1', () => done({ server, url: `http://127.0.0.1:${server.address().port}/` }));
+    server.listen(port, '127.0.0.1', () => done({ server, url: `http://127.0.0.1:${server.address().port}/`, sent }));
   });
 }
 

@@ -20,7 +20,7 @@ const KestrelPage = (() => {
   const picture = context.createImageData(W, H);
 
   // What the tests and the curious read: frames drawn, sounds started, paint times.
-  const stats = { framesDrawn: 0, lastPaintAt: 0, paintTimes: [], soundsPlayed: 0, started: false, ended: null };
+  const stats = { marks: {}, framesDrawn: 0, lastPaintAt: 0, paintTimes: [], soundsPlayed: 0, started: false, ended: null };
 
   let program = null;      // the running game's module
   let wakeGame = null;     // ends the game's wait for input
@@ -40,25 +40,23 @@ const KestrelPage = (() => {
   window.addEventListener('resize', fit);
   fit();
 
-  // ---- The game's files: one package, each file checked against the list ----
+  // ---- The game's files: one package, checked whole against the list's digest ----
   async function fetchFiles() {
     const [listResponse, packResponse] = await Promise.all([fetch('art.json'), fetch('art.bin')]);
     if (!listResponse.ok || !packResponse.ok)
       throw new Error(`The game's pictures could not be loaded (${listResponse.ok ? 'art.bin' : 'art.json'}: ${listResponse.ok ? packResponse.status : listResponse.status}).`);
     const list = await listResponse.json();
     const pack = new Uint8Array(await packResponse.arrayBuffer());
-    const files = [];
-    for (const entry of list.files) {
-      const bytes = pack.subarray(entry.offset, entry.offset + entry.size);
-      if (bytes.length !== entry.size || !(await matches(bytes, entry.sha256)))
-        throw new Error(`A picture of the game is missing or damaged: ${entry.path}. Reload the page; if it stays, the game's files on this server are broken.`);
-      files.push({ path: entry.path, bytes });
-    }
-    return files;
+    const files = list.files.map((entry) => ({ ...entry, bytes: pack.subarray(entry.offset, entry.offset + entry.size) }));
+    if (pack.length === list.size && (await digestMatches(pack, list.sha256))) return files;
+    // Something is wrong: name the first file that is.
+    const good = await Promise.all(files.map((file) => file.bytes.length === file.size && digestMatches(file.bytes, file.sha256)));
+    const bad = files[good.indexOf(false)];
+    throw new Error(`A picture of the game is missing or damaged${bad ? `: ${bad.path}` : ''}. Reload the page; if it stays, the game's files on this server are broken.`);
   }
 
-  // Without a secure context there is no digest to check; the size was.
-  async function matches(bytes, sha256) {
+  // Without a secure context there is no digest to check; the sizes were.
+  async function digestMatches(bytes, sha256) {
     if (!(window.crypto && crypto.subtle)) return true;
     const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
     return Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('') === sha256;
@@ -224,6 +222,7 @@ const KestrelPage = (() => {
     let files;
     try {
       files = await fetchFiles();
+      stats.marks.filesChecked = performance.now();
     } catch (error) {
       failed(error.message.startsWith('A picture') || error.message.startsWith('The game') ? error.message
              : `The game's pictures could not be loaded (${error.message}).`);
@@ -233,6 +232,7 @@ const KestrelPage = (() => {
     let module;
     try {
       module = await loading;
+      stats.marks.programReady = performance.now();
     } catch (error) {
       failed(`The game's program could not start (${error}).`);
       return;
@@ -252,6 +252,7 @@ const KestrelPage = (() => {
     program = module;
     stats.started = true;
     canvas.focus({ preventScroll: true });
+    stats.marks.gameStarts = performance.now();
     module.callMain(deviceArguments());
   }
 

@@ -1,0 +1,94 @@
+// The web page's figures, measured in headless Chromium from 127.0.0.1:
+// bytes a first visit transfers (raw and gzip), navigation to the title on the
+// canvas (median of 10 fresh visits), the tab's CPU while the title shows and
+// while a dealt table waits (Chromium's own task time), and a move's cost from
+// the press to the new frame on the canvas. Run it through `make web-bench`.
+//   node measure.mjs WEB_DIR BIN_DIR DEVICE_DIR WEB_TOOLS_DIR
+import { readdirSync, statSync } from 'node:fs';
+import { join } from 'node:path';
+
+const [web, bin, device, tools] = process.argv.slice(2);
+Object.assign(process.env, { KESTREL_WEB: web, KESTREL_BIN: bin, KESTREL_DEVICE: device, KESTREL_WEB_TOOLS: tools });
+const { canvasPixels, clickScreen, dealShown, differingPixels, launch, openGame, pngPixels, serve, simulatorFrame, waitForCanvas } =
+  await import('../../tests/web/harness.mjs');
+
+const median = (values) => { const s = [...values].sort((a, b) => a - b); return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2; };
+const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
+const browser = await launch();
+const titlePng = simulatorFrame(['step 3']);
+
+async function atTitle(url) {
+  const game = await openGame(browser, url);
+  const title = await pngPixels(game.page, titlePng);
+  await waitForCanvas(game.page, (pixels) => differingPixels(pixels, title) === 0, 'the title');
+  return game;
+}
+
+// Bytes: a first visit, until the service worker has kept every file.
+{
+  const own = await serve(web);
+  const { context, page } = await atTitle(own.url);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForTimeout(500);
+  const first = own.sent.filter((answer) => answer.status === 200);
+  const raw = first.reduce((sum, a) => sum + a.raw, 0), gzip = first.reduce((sum, a) => sum + a.bytes, 0);
+  const rechecked = own.sent.filter((answer) => answer.status === 304).length;
+  console.log(`bytes, first visit: ${first.length} files, ${kb(raw)} raw, ${kb(gzip)} gzip; ${rechecked} answers 304 (the worker's check)`);
+  for (const a of first) console.log(`  ${a.path.padEnd(22)} ${kb(a.raw).padStart(10)} raw ${kb(a.bytes).padStart(9)} gzip`);
+  const onDisk = readdirSync(web).reduce((sum, name) => sum + statSync(join(web, name)).size, 0);
+  console.log(`  (the folder: ${kb(onDisk)})`);
+  await context.close();
+  own.server.close();
+}
+
+// Navigation to the title: the time of the paint that put it on the canvas.
+const { server, url } = await serve(web);
+{
+  const times = [];
+  for (let visit = 0; visit < 10; visit++) {
+    const { context, page } = await atTitle(url);
+    times.push(await page.evaluate(() => KestrelPage.stats.lastPaintAt));
+    await context.close();
+  }
+  console.log(`navigation to the title: median ${median(times).toFixed(0)} ms, ${times.map((t) => t.toFixed(0)).join(' ')}`);
+}
+
+// CPU: Chromium's task time on the page's main thread over 10 s.
+async function cpuShare(page, seconds) {
+  const session = await page.context().newCDPSession(page);
+  await session.send('Performance.enable');
+  const read = async () => Object.fromEntries((await session.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+  const before = await read();
+  await page.waitForTimeout(seconds * 1000);
+  const after = await read();
+  return (100 * (after.TaskDuration - before.TaskDuration)) / (after.Timestamp - before.Timestamp);
+}
+{
+  const { context, page } = await atTitle(url);
+  await page.waitForTimeout(1000);
+  const title = await cpuShare(page, 10);
+  await clickScreen(page, 120, 300);
+  await dealShown(page);
+  await page.waitForTimeout(1000);
+  const dealt = await cpuShare(page, 10);
+  console.log(`tab CPU while idle: title ${title.toFixed(2)} %, dealt table ${dealt.toFixed(2)} % of a core`);
+
+  // A move: from the press to the frame on the canvas, for draws from the stock.
+  await page.evaluate(() => {
+    window.moveCosts = [];
+    document.getElementById('stage').addEventListener('pointerdown', (event) => {
+      const pressed = event.timeStamp, drawn = KestrelPage.stats.framesDrawn;
+      const seen = () => (KestrelPage.stats.framesDrawn > drawn ? window.moveCosts.push(KestrelPage.stats.lastPaintAt - pressed) : setTimeout(seen, 1));
+      setTimeout(seen, 0);
+    }, { capture: true });
+  });
+  for (let draw = 0; draw < 15; draw++) {
+    await clickScreen(page, 16, 290);
+    await page.waitForTimeout(150);
+  }
+  const costs = await page.evaluate(() => window.moveCosts);
+  console.log(`a move, press to frame on the canvas: median ${median(costs).toFixed(1)} ms, worst ${Math.max(...costs).toFixed(1)} ms (${costs.length} draws)`);
+  await context.close();
+}
+server.close();
+await browser.close();
