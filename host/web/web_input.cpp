@@ -5,10 +5,25 @@
 namespace web {
 namespace {
 
-host::Event StylusAt(host::EventKind kind, int x, int y) {
-    const int clampedX = std::clamp(x, 0, host::kScreenWidth - 1);
-    const int clampedY = std::clamp(y, 0, host::kScreenHeight - 1);
-    return {kind, static_cast<uint16_t>(clampedX), static_cast<uint16_t>(clampedY), 0};
+struct Point {
+    int x, y;
+};
+
+Point OnScreen(int x, int y) {
+    return {std::clamp(x, 0, host::kScreenWidth - 1), std::clamp(y, 0, host::kScreenHeight - 1)};
+}
+
+bool InQuitCorner(Point point) { return point.x >= kQuitCornerLeft && point.y <= kQuitCornerBottom; }
+
+// The nearest point outside the quit corner.
+Point OutsideQuitCorner(Point point) {
+    if (!InQuitCorner(point)) return point;
+    const int toLeftRim = point.x - (kQuitCornerLeft - 1), toLowerRim = kQuitCornerBottom + 1 - point.y;
+    if (toLeftRim <= toLowerRim)
+        point.x = kQuitCornerLeft - 1;
+    else
+        point.y = kQuitCornerBottom + 1;
+    return point;
 }
 
 bool IsStylusChange(const host::Event& event) {
@@ -33,6 +48,11 @@ Button ButtonForKey(const std::string& key, bool ctrl) {
     return kNoButton;
 }
 
+host::Event InputTranslator::StylusAt(host::EventKind kind, int x, int y) const {
+    const Point at = mayQuit_ ? OnScreen(x, y) : OutsideQuitCorner(OnScreen(x, y));
+    return {kind, static_cast<uint16_t>(at.x), static_cast<uint16_t>(at.y), 0};
+}
+
 // Only a pressed pointer is the stylus: a pointer that merely hovers must
 // not move the game's stylus position, which alone can quit or pick a menu item.
 bool InputTranslator::Pointer(PointerAction action, int x, int y, host::Event* out) {
@@ -40,6 +60,7 @@ bool InputTranslator::Pointer(PointerAction action, int x, int y, host::Event* o
         case PointerAction::Down:
             if (stylusHeld_) return false;  // a second finger
             stylusHeld_ = true;
+            mayQuit_ = InQuitCorner(OnScreen(x, y));
             *out = StylusAt(host::EventKind::StylusDown, x, y);
             return true;
         case PointerAction::Move:

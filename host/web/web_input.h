@@ -22,13 +22,19 @@ enum Button { kUp, kDown, kLeft, kRight, kA, kB, kC, kStart, kNoButton = -1 };
 // (menu) on Escape and M, B on B, Start (quits at once) on Ctrl+Q only.
 Button ButtonForKey(const std::string& key, bool ctrl);
 
+// The game quits whenever the last stylus position lies in its quit corner,
+// touching or not: only a touch that went down there may end there.
+constexpr int kQuitCornerLeft = 181;
+constexpr int kQuitCornerBottom = 19;
+
 enum class PointerAction { Down, Move, Up };
 
 class InputTranslator {
 public:
     // A pointer at (x, y) in picture pixels, which may lie outside the
     // picture (a press there counts at the nearest edge). Only a pressed
-    // pointer is the stylus; false when the game hears nothing of it.
+    // pointer is the stylus; false when the game hears nothing of it. A drag
+    // begun outside the quit corner stops at its rim.
     bool Pointer(PointerAction action, int x, int y, host::Event* out);
     // A key going down or up; `code` names the physical key. Returns true
     // when the key is the game's (the page then keeps it from the browser);
@@ -37,7 +43,10 @@ public:
     bool Key(bool down, const std::string& key, const std::string& code, bool ctrl, bool* changed, host::Event* out);
 
 private:
+    host::Event StylusAt(host::EventKind kind, int x, int y) const;
+
     bool stylusHeld_ = false;
+    bool mayQuit_ = false;  // the held touch began in the quit corner
     std::map<std::string, uint16_t> heldKeys_;  // the code each held key went down with
 };
 

@@ -262,6 +262,22 @@ test('only the keys the game uses are kept from the browser', async () => {
   await context.close();
 });
 
+test('a drag that leaves the picture past its top-right corner does not quit', async () => {
+  const { context, page, problems } = await atTitle();
+  await clickScreen(page, BLANK.x, BLANK.y);
+  await dealShown(page);
+  const start = await screenPoint(page, BLANK.x, BLANK.y);
+  const box = await page.locator('#screen').boundingBox();
+  await page.mouse.move(start.x, start.y);
+  await page.mouse.down();
+  await page.mouse.move(box.x + box.width + 40, Math.max(0, box.y - 30), { steps: 5 });
+  await page.mouse.up();
+  await page.waitForTimeout(500);
+  assert.equal((await stats(page)).ended, null);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test('QUIT and Ctrl+Q leave the last picture dimmed with Play again, which plays again', async () => {
   for (const quit of [(page) => clickScreen(page, 210, 8), (page) => page.keyboard.press('Control+q')]) {
     const { context, page, problems, title } = await atTitle();

@@ -3,6 +3,7 @@
 // the canvas takes them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -141,13 +142,43 @@ TEST(WebInput, OnlyAPressedPointerIsTheStylus) {
     EXPECT_EQ(event.x, 0);
     EXPECT_EQ(event.y, 319);
     EXPECT_FALSE(input.Pointer(web::PointerAction::Down, 5, 5, &event));  // already down
-    ASSERT_TRUE(input.Pointer(web::PointerAction::Move, 300, -2, &event));
+    ASSERT_TRUE(input.Pointer(web::PointerAction::Move, -2, 200, &event));
     EXPECT_EQ(event.kind, EventKind::StylusMove);
-    EXPECT_EQ(event.x, 239);
-    EXPECT_EQ(event.y, 0);
+    EXPECT_EQ(event.x, 0);
+    EXPECT_EQ(event.y, 200);
     ASSERT_TRUE(input.Pointer(web::PointerAction::Up, 120, 160, &event));
     EXPECT_EQ(event.kind, EventKind::StylusUp);
     EXPECT_FALSE(input.Pointer(web::PointerAction::Move, 10, 10, &event));
+}
+
+TEST(WebInput, OnlyATouchBegunInTheQuitCornerEndsInIt) {
+    const struct {
+        const char* what;
+        int downX, downY, moveX, moveY, upX, upY;  // picture pixels, maybe outside
+        int lastX, lastY;                         // where the release leaves the stylus
+    } drags[] = {
+        {"off the picture past the top-right corner", 50, 150, 300, -25, 350, -40, 239, 20},
+        {"into the corner", 50, 150, 235, 15, 235, 15, 235, 20},
+        {"along the top edge into the corner", 50, 1, 200, 1, 190, 1, 180, 1},
+        {"down to the corner's lower rim", 235, 100, 235, 20, 235, 19, 235, 20},
+        {"just outside the corner", 50, 150, 180, 20, 180, 20, 180, 20},
+        {"begun in the corner, dragged out and back", 235, 5, 50, 150, 350, -40, 239, 0},
+        {"begun in the corner, staying", 200, 10, 200, 10, 200, 10, 200, 10},
+        {"pressed past the corner, off the picture", 300, -10, 300, -10, 300, -10, 239, 0},
+    };
+    for (const auto& d : drags) {
+        SCOPED_TRACE(d.what);
+        web::InputTranslator input;
+        host::Event event{};
+        ASSERT_TRUE(input.Pointer(web::PointerAction::Down, d.downX, d.downY, &event));
+        ASSERT_TRUE(input.Pointer(web::PointerAction::Move, d.moveX, d.moveY, &event));
+        const bool begunInCorner = std::clamp(d.downX, 0, 239) >= web::kQuitCornerLeft &&
+                                   std::clamp(d.downY, 0, 319) <= web::kQuitCornerBottom;
+        EXPECT_FALSE(event.x >= web::kQuitCornerLeft && event.y <= web::kQuitCornerBottom && !begunInCorner);
+        ASSERT_TRUE(input.Pointer(web::PointerAction::Up, d.upX, d.upY, &event));
+        EXPECT_EQ(event.x, d.lastX);
+        EXPECT_EQ(event.y, d.lastY);
+    }
 }
 
 // The events each step gets, steps separated by "|".
