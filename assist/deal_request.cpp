@@ -22,11 +22,11 @@ void RequestFirstDeal(int32_t deal) {
 
 int32_t DealOnTable() {
     switch (gameRecord.gameState) {
-        case Play:
-        case Menu:
-        case Cleared: return gameRecord.dealSeed;
-        case Title:
-        case Deal: return -1;
+        case GameState::Play:
+        case GameState::Menu:
+        case GameState::Cleared: return gameRecord.dealSeed;
+        case GameState::Title:
+        case GameState::Deal: return -1;
     }
     return -1;
 }

@@ -24,7 +24,7 @@ TEST(DealRequest, NumbersAreZeroTo64999InDigitsOnly) {
 TEST(DealRequest, TheFirstDealIsTheRequestedOneThroughTheReplayPath) {
     assist::RequestFirstDeal(4711);
     EXPECT_EQ(assist::DealOnTable(), -1);  // the title shows
-    gameRecord.gameState = Deal;
+    gameRecord.gameState = GameState::Deal;
     StartDeal();
     EXPECT_EQ(gameRecord.dealSeed, 4711);
     EXPECT_EQ(assist::DealOnTable(), 4711);

@@ -145,7 +145,6 @@ test('REPLAY in the menu deals the same cards again; a new deal deals others', a
   await clickScreen(page, 30, 56);  // REPLAY
   await waitForCanvas(page, (pixels) => differingPixels(dealt, pixels) === 0, 'the same deal again');
   assert.equal(await dealShown(page), firstDeal);
-  // The menu acts on where the stylus last was: after REPLAY, only a tap elsewhere opens it for good.
   await clickScreen(page, 20, 8);  // MENU
   await waitForCanvas(page, (pixels) => differingPixels(dealt, pixels) > 0, 'the menu after a tap on MENU');
   await clickScreen(page, 30, 30);  // NEW DEAL
