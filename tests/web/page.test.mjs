@@ -41,6 +41,16 @@ test('the page loads without a console error and shows the title pixel for pixel
   const { context, page, problems, title } = await atTitle();
   assert.equal(differingPixels(await canvasPixels(page), title), 0);
   assert.equal(await page.locator('#screen').evaluate((c) => [c.width, c.height].join('x')), '240x320');
+  // Installable: the manifest's icons are the sizes it says.
+  const icons = await page.evaluate(async () => {
+    const manifest = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+    return Promise.all(manifest.icons.map(async (icon) => {
+      const bitmap = await createImageBitmap(await (await fetch(icon.src)).blob());
+      return [icon.sizes, `${bitmap.width}x${bitmap.height}`];
+    }));
+  });
+  assert.ok(icons.length >= 2);
+  for (const [said, real] of icons) assert.equal(real, said);
   await page.waitForTimeout(300);
   assert.deepEqual(problems, []);
   await context.close();
@@ -105,6 +115,24 @@ test('a tap on a phone-sized touch page deals and plays a column, and the move s
   await playSomeColumn(page, touchTap);
   await page.waitForFunction(() => KestrelPage.stats.soundsPlayed > 0, null, { timeout: 5000 });
   assert.equal((await stats(page)).audio, 'running');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('without Web Audio the game plays on, silently and without an error', async () => {
+  const context = await browser.newContext();
+  await context.addInitScript(() => { delete window.AudioContext; delete window.webkitAudioContext; });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('console', (message) => { if (message.type() === 'error') problems.push(message.text()); });
+  page.on('pageerror', (error) => problems.push(error.message));
+  await page.goto(url);
+  await page.waitForFunction(() => KestrelPage.stats.framesDrawn >= 2);
+  await clickScreen(page, BLANK.x, BLANK.y);
+  await dealShown(page);
+  await playSomeColumn(page, mouseTap(page));
+  assert.equal((await stats(page)).audio, 'none');
+  assert.equal((await stats(page)).soundsPlayed, 0);
   assert.deepEqual(problems, []);
   await context.close();
 });
