@@ -195,6 +195,18 @@ test('#deal=N plays deal N after the title, the same cards every time', async ()
   assert.equal(differingPixels(frames[0], frames[1]), 0);
 });
 
+test('#deal=N shows the same dealt table as the desktop build for deal N', async () => {
+  for (const deal of [0, 1, 4711, 64999]) {
+    const { context, page, problems } = await atTitle({}, `${url}#deal=${deal}`);
+    const expected = await pngPixels(page, shotFrame(['deal', String(deal)]));
+    await clickScreen(page, BLANK.x, BLANK.y);
+    assert.equal(await dealShown(page), `Deal ${deal}`);
+    await waitForCanvas(page, (pixels) => differingPixels(pixels, expected) === 0, `deal ${deal} as kestrel-shot draws it`);
+    assert.deepEqual(problems, []);
+    await context.close();
+  }
+});
+
 test('a deal number that is not one is said so, and a fresh deal is played', async () => {
   for (const hash of ['#deal=65000', '#deal=abc', '#deal=', '#deal=-3', '#deal=1e3', '#deal=%3Cb%3E']) {
     const { context, page, problems } = await atTitle({}, `${url}${hash}`);
