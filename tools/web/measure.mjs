@@ -4,7 +4,9 @@
 // while a dealt table waits (Chromium's own task time), and a move's cost from
 // the press to the new frame on the canvas. Run it through `make web-bench`.
 //   node measure.mjs WEB_DIR BIN_DIR DEVICE_DIR WEB_TOOLS_DIR
-import { readdirSync, statSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { readdirSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 const [web, bin, device, tools] = process.argv.slice(2);
@@ -51,6 +53,16 @@ const { server, url } = await serve(web);
     await context.close();
   }
   console.log(`navigation to the title: median ${median(times).toFixed(0)} ms, ${times.map((t) => t.toFixed(0)).join(' ')}`);
+  // Beside it, in the same run: the native game on the headless device, from start to its title frame.
+  const script = join(tmpdir(), 'kestrel-title.script');
+  writeFileSync(script, 'step 3\n');
+  const native = [];
+  for (let run = 0; run < 10; run++) {
+    const start = process.hrtime.bigint();
+    execFileSync(join(bin, 'kestrel-sim'), ['--root', device, '--script', script]);
+    native.push(Number(process.hrtime.bigint() - start) / 1e6);
+  }
+  console.log(`beside it, kestrel-sim from start to its title frame and exit: median ${median(native).toFixed(0)} ms`);
 }
 
 // CPU: Chromium's task time on the page's main thread over 10 s.
