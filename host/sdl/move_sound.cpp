@@ -1,6 +1,9 @@
 #include "host/sdl/move_sound.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace desktop {
@@ -29,21 +32,90 @@ std::vector<Uint8> LoadFor(const SDL_AudioSpec& device, const std::string& file)
     return buffer;
 }
 
+void Silently(void*, int, SDL_LogPriority, const char*) {}
+void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// The ALSA library prints its errors (no sound card, no "default" device)
+// straight to standard error unless given a handler. Loaded here first, it
+// is the same library SDL loads later, handler and all.
+void SilenceAlsa() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (alsa == nullptr) return;  // no ALSA: nothing to silence; the library stays loaded for SDL
+    const auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (setHandler != nullptr) setHandler(SilentAlsaError);
+}
+
 }  // namespace
 
+void SilenceLibraryMessages() { SDL_LogSetOutputFunction(Silently, nullptr); }
+
 MoveSound::~MoveSound() {
+    if (thread_.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
     if (device_ != 0) SDL_CloseAudioDevice(device_);
 }
 
 void MoveSound::Start() {
-    if (started_) return;
-    started_ = true;
-    if (OpenDevice()) return;
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    OpenDevice();
+    if (!thread_.joinable()) thread_ = std::thread(&MoveSound::Run, this);
 }
 
-bool MoveSound::OpenDevice() {
+void MoveSound::Play(const std::string& file) {
+    Start();
+    if (!ready_.load(std::memory_order_acquire)) return;  // still opening: this sound is skipped
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        askedFile_ = file;
+        asked_ = true;
+    }
+    changed_.notify_all();
+}
+
+void MoveSound::WaitUntilSettled() {
+    Start();
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return ready_.load() && !asked_ && !busy_; });
+}
+
+std::string MoveSound::Driver() const {
+    const char* driver = ready_.load() && device_ != 0 ? SDL_GetCurrentAudioDriver() : nullptr;
+    return driver != nullptr ? driver : "";
+}
+
+void MoveSound::Run() {
+    OpenDevice();
+    std::unique_lock<std::mutex> lock(mutex_);
+    ready_.store(true, std::memory_order_release);
+    changed_.notify_all();
+    for (;;) {
+        changed_.wait(lock, [this] { return stopping_ || asked_; });
+        if (stopping_) return;
+        const std::string file = askedFile_;
+        asked_ = false;
+        busy_ = true;
+        lock.unlock();
+        PlayNow(file);
+        lock.lock();
+        busy_ = false;
+        changed_.notify_all();
+    }
+}
+
+void MoveSound::OpenDevice() {
+    SilenceAlsa();
+    if (TryOpenDevice()) return;
+    std::fprintf(stderr, "kestrel: no sound (%s); the game plays silently\n", SDL_GetError());
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    TryOpenDevice();
+}
+
+bool MoveSound::TryOpenDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec wanted{};
     wanted.freq = 44100;
@@ -56,13 +128,7 @@ bool MoveSound::OpenDevice() {
     return false;
 }
 
-std::string MoveSound::Driver() const {
-    const char* driver = device_ != 0 ? SDL_GetCurrentAudioDriver() : nullptr;
-    return driver != nullptr ? driver : "";
-}
-
-void MoveSound::Play(const std::string& file) {
-    Start();
+void MoveSound::PlayNow(const std::string& file) {
     if (device_ == 0) return;
     SDL_ClearQueuedAudio(device_);  // the sound before is cut short, whatever comes now
     if (file != loadedFile_ || loaded_.empty()) {  // read and converted once, not every move

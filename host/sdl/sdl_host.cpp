@@ -184,6 +184,7 @@ void DefaultKeyCodes(uint16_t codes[8]) { std::memcpy(codes, desktop::kButtonCod
 // The window is named for the player; the game's own title only tells its
 // windows apart, which the instance channel does here.
 bool CreateMainWindow(const char*) {
+    desktop::SilenceLibraryMessages();
     Desktop& d = Host();
     const desktop::DesktopWindow::Opened opened = d.window.Open(kWindowTitle);
     if (opened == desktop::DesktopWindow::Opened::kNoDisplay) {

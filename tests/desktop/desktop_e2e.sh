@@ -53,8 +53,9 @@ tap() {
   xdotool mousemove --window "$1" "$2" "$3" mousedown 1 sleep 0.15 mouseup 1 sleep 0.05
 }
 
+# Starts kestrel; what it says goes to kestrel.log, or to the file given.
 start_kestrel() {
-  "$kestrel" >>"$work/kestrel.log" 2>&1 &
+  "$kestrel" >>"${1:-$work/kestrel.log}" 2>&1 &
   pids+=($!)
   kestrel_pid=$!
   window=$("$probe" window "$kestrel_pid" 30000) || fail "no kestrel window"
@@ -199,8 +200,7 @@ rm "$work/install/device/kestrel/images/7.bmp"
 "$work/install/bin/kestrel" >"$work/missing.out" 2>"$work/missing.err"
 code=$?
 [ "$code" -eq 1 ] || fail "with a picture missing kestrel ended with $code"
-grep -v "^CRITICAL:" "$work/missing.err" >"$work/missing.said"  # the test's disk audio driver speaks for itself
-[ "$(cat "$work/missing.said")" = "kestrel: cannot open $(realpath "$work/install/device")/kestrel/images/7.bmp: No such file or directory" ] ||
+[ "$(cat "$work/missing.err")" = "kestrel: cannot open $(realpath "$work/install/device")/kestrel/images/7.bmp: No such file or directory" ] ||
   fail "with a picture missing kestrel said: $(cat "$work/missing.err")"
 
 # Starts an X server of the given depth for the rest of the test.
@@ -211,15 +211,20 @@ other_display() {
   export DISPLAY=:$(cat "$work/display$1")
 }
 
-echo "== on a 30-bit display the game plays"
+echo "== so far the games said nothing: no library spoke on their standard error"
+[ ! -s "$work/kestrel.log" ] || fail "kestrel said: $(head -5 "$work/kestrel.log")"
+
+echo "== on a 30-bit display the game plays; with the system's own sound, at most one line of the game's about it"
 other_display 30
-start_kestrel
+SDL_AUDIODRIVER= start_kestrel "$work/own-sound.log"
 "$probe" shows "$window" "$title" 30000 || fail "title not shown on a 30-bit display"
 tap "$window" 240 580
 "$probe" shows "$window" "$deal" 10000 "${status_rows[@]}" || fail "no deal on a 30-bit display"
 "$probe" close "$window"
 await_exit "$kestrel_pid" 10
 [ "$code" -eq 0 ] || fail "close on a 30-bit display: exit code $code"
+[ "$(grep -vc "^kestrel: no sound (.*); the game plays silently$" "$work/own-sound.log")" -eq 0 ] &&
+  [ "$(wc -l <"$work/own-sound.log")" -le 1 ] || fail "with the system's sound kestrel said: $(head -5 "$work/own-sound.log")"
 
 echo "== on an 8-bit display, one line says why nothing shows"
 other_display 8

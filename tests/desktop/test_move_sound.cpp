@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -42,39 +43,71 @@ protected:
 };
 std::string* MoveSoundTest::wav_ = nullptr;
 
+double NowMs() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 // One test program per driver setting: SDL keeps its audio driver for the process.
 TEST_F(MoveSoundTest, ANewSoundCutsThePreviousOneShort) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     MoveSound sound;
-    sound.Play(*wav_);  // starts the device by itself
-    const uint32_t one = sound.QueuedBytes();
+    const auto played = [&sound](const std::string& file) {
+        sound.Play(file);
+        sound.WaitUntilSettled();
+        return sound.QueuedBytes();
+    };
+    sound.Start();
+    sound.WaitUntilSettled();
+    const uint32_t one = played(*wav_);
     ASSERT_GT(one, 0u);
-    sound.Play(*wav_);
-    sound.Play(*wav_);
-    EXPECT_LE(sound.QueuedBytes(), one);
+    played(*wav_);
+    EXPECT_LE(played(*wav_), one);
     EXPECT_GT(sound.QueuedBytes(), one / 2);
-    sound.Play("/nonexistent/get.wav");  // silence, and the sound before stops too
-    EXPECT_EQ(sound.QueuedBytes(), 0u);
-    sound.Play("");
-    EXPECT_EQ(sound.QueuedBytes(), 0u);
-    sound.Play(*wav_);  // and the sound again after the silence
-    EXPECT_GT(sound.QueuedBytes(), one / 2);
+    EXPECT_EQ(played("/nonexistent/get.wav"), 0u);  // silence, and the sound before stops too
+    EXPECT_EQ(played(""), 0u);
+    EXPECT_GT(played(*wav_), one / 2);  // and the sound again after the silence
 }
 
-// Run in a process of its own, with a driver that cannot start: the game
-// still gets a device, SDL's silent one.
-TEST_F(MoveSoundTest, WithoutAWorkingDriverTheGamePlaysOnInSilence) {
+// The first sound starts the device on the sound's thread and returns at
+// once; it may be skipped, never waited for.
+TEST_F(MoveSoundTest, PlayNeverWaitsForTheDevice) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    MoveSound sound;
+    const double start = NowMs();
+    sound.Play(*wav_);
+    EXPECT_LT(NowMs() - start, 2.0);
+    sound.WaitUntilSettled();
+    EXPECT_EQ(sound.Driver(), "dummy");
+}
+
+// Each in a process of its own, with a driver that cannot start (or ALSA,
+// which fails on a machine without a sound card): the game still gets a
+// device, SDL's silent one, and standard error holds at most the game's own
+// one line about it, never the libraries' messages.
+TEST_F(MoveSoundTest, WithoutAWorkingDriverTheGamePlaysOnInSilenceAndSaysSoOnce) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-            MoveSound sound;
-            sound.Play(*wav_);
-            const bool silentDevice = sound.Driver() == "dummy" && sound.QueuedBytes() > 0;
-            unlink(wav_->c_str());  // this process's own copy: it ends here, before the suite's tear-down
-            std::exit(silentDevice ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    for (const char* driver : {"no-such-driver", "alsa"}) {
+        SCOPED_TRACE(driver);
+        EXPECT_EXIT(
+            {
+                setenv("SDL_AUDIODRIVER", driver, 1);
+                SilenceLibraryMessages();
+                MoveSound sound;
+                sound.Play(*wav_);
+                sound.WaitUntilSettled();
+                sound.Play(*wav_);
+                sound.WaitUntilSettled();
+                const bool silent = sound.Driver() == "dummy";
+                const bool playing = sound.QueuedBytes() > 0;
+                std::fprintf(stderr, "%s", silent ? "(silent)\n" : "");
+                unlink(wav_->c_str());  // this process's own copy: it ends here, before the suite's tear-down
+                std::exit(playing ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0),
+            "^(kestrel: no sound \\([^\n]*\\); the game plays silently\n\\(silent\\)\n)?$");
+    }
 }
 
 }  // namespace
