@@ -95,7 +95,7 @@ void MoveSound::Run() {
     changed_.notify_all();
     for (;;) {
         changed_.wait(lock, [this] { return stopping_ || asked_; });
-        if (stopping_) return;
+        if (stopping_) break;
         const std::string file = askedFile_;
         asked_ = false;
         busy_ = true;
@@ -105,6 +105,7 @@ void MoveSound::Run() {
         busy_ = false;
         changed_.notify_all();
     }
+    SDL_TLSCleanup();  // SDL's error text for this thread
 }
 
 void MoveSound::OpenDevice() {
