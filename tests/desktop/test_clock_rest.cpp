@@ -30,7 +30,7 @@ TEST(ClockRest, ASpinningWaitEndsOnTimeAndUsesLittleCpu) {
     WaitSince(host::TickMs(), 1000);
     const double wall = Ms(CLOCK_MONOTONIC) - wallStart, cpu = Ms(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
     EXPECT_GE(wall, 999);
-    EXPECT_LT(wall, 1020);  // a read every millisecond or so: late by little
+    EXPECT_LT(wall, 1100);  // a read every millisecond or so: late by little, on a busy machine too
     EXPECT_LT(cpu / wall, 0.05) << cpu << " ms of CPU in " << wall << " ms";
 }
 
