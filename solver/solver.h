@@ -42,7 +42,7 @@ constexpr int kMaxStockCards = 16;
 using Card = int;
 inline int RankOf(Card card) { return (card - 1) % 13 + 1; }
 // True when a card of rank r may go on a waste of rank w.
-bool Matches(int r, int w);
+inline bool Matches(int r, int w) { return r == w + 1 || w == r + 1 || (r == 13 && w == 1) || (r == 1 && w == 13); }
 
 struct Position {
     std::array<std::vector<Card>, kColumns> columns;  // each: buried card first, nearest last
