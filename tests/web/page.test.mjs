@@ -3,6 +3,7 @@
 // sound, fits any window, rests when hidden and plays offline.
 import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -205,6 +206,34 @@ test('#deal=N shows the same dealt table as the desktop build for deal N', async
     assert.deepEqual(problems, []);
     await context.close();
   }
+});
+
+test('a cleared table runs its timed finish without freezing the tab, then deals afresh', async () => {
+  const deal = 1;
+  const solved = execFileSync(join(env.bin, 'kestrel-solve'), ['--moves', String(deal)], { encoding: 'utf8' });
+  const moves = /clear: (.*)/.exec(solved)[1].trim().split(/\s+/);
+  const { context, page, problems } = await atTitle({}, `${url}#deal=${deal}`);
+  await clickScreen(page, BLANK.x, BLANK.y);
+  assert.equal(await dealShown(page), `Deal ${deal}`);
+  for (const move of moves) {
+    const before = (await stats(page)).framesDrawn;
+    if (move === 'D') await page.keyboard.press('Space');
+    else await clickScreen(page, columnPoint(Number(move)).x, columnPoint(Number(move)).y);
+    await page.waitForFunction((n) => KestrelPage.stats.framesDrawn > n, before, { timeout: 5000 });
+  }
+  // While the game's finish waits on its clock, the page keeps drawing its own frames.
+  const started = Date.now();
+  let slowest = 0;
+  while (Date.now() - started < 3000) {
+    const t0 = Date.now();
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(done)));
+    slowest = Math.max(slowest, Date.now() - t0);
+  }
+  assert.ok(slowest < 500, `the tab answered within ${slowest} ms`);
+  await page.waitForFunction((deal) => document.querySelector('#deal a').textContent !== `Deal ${deal}`, deal, { timeout: 15000 });
+  assert.match(await dealShown(page), /^Deal \d+$/);
+  assert.deepEqual(problems, []);
+  await context.close();
 });
 
 test('a deal number that is not one is said so, and a fresh deal is played', async () => {
