@@ -330,6 +330,7 @@ Journal::Journal(std::unique_ptr<JournalStore> store, Mode mode, Notice notice)
 
 Journal Journal::Off(const std::string& why, Notice notice) {
     Journal journal(std::move(notice));
+    journal.offReason_ = why;
     journal.notice_("statistics are off: " + why);
     return journal;
 }
@@ -392,6 +393,7 @@ void Journal::Record(const DealEntry& entry) {
 
 void Journal::TurnOff(const std::string& why) {
     store_.reset();
+    offReason_ = why;
     notice_("statistics are off: " + why);
 }
 

@@ -123,6 +123,8 @@ public:
     static Journal Off(const std::string& why, Notice notice);
 
     bool On() const { return store_ != nullptr; }
+    // Why statistics are off, one phrase; "" while they are on.
+    const std::string& OffReason() const { return offReason_; }
     const std::vector<DealEntry>& Entries() const { return entries_; }
     // Appends and flushes one entry; on failure says once that statistics are off.
     void Record(const DealEntry& entry);
@@ -138,6 +140,7 @@ private:
     std::unique_ptr<JournalStore> store_;
     Notice notice_;
     std::vector<DealEntry> entries_;
+    std::string offReason_;
 };
 
 // Opens the journal in `folder` (DefaultStatsFolder() when empty) for a run

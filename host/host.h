@@ -65,6 +65,19 @@ std::FILE* StreamOpen(const char* devicePath, const char* mode);
 // ---- Sound ----
 void PlaySoundAsync(const char* devicePath);
 
+// ---- A panel of the players' layer (assist/) over the picture ----
+struct PanelPlace {
+    int x, y, w, h;  // screen pixels: the top-left corner and the size
+};
+// Called between steps. Shows w x h RGB565 pixels (rows top to bottom, read
+// until hidden) at (x, y) over the shown picture, never in the game's frame,
+// until the next key or stylus press reaches the host; null hides it. A place
+// off the screen fails loudly.
+void SetPanel(const uint16_t* pixels, const PanelPlace& place);
+inline bool PanelOnScreen(const PanelPlace& p) {
+    return p.x >= 0 && p.y >= 0 && p.w > 0 && p.h > 0 && p.x + p.w <= kScreenWidth && p.y + p.h <= kScreenHeight;
+}
+
 // ---- Another running instance of the game ----
 bool OtherInstanceRunning();
 void RaiseOtherInstance();

@@ -117,8 +117,40 @@ void DesktopWindow::Repaint() {
         if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
         scaler_.Draw(frame_, target->format, target->pixels, target->pitch, shown);
         if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+        PaintPanel(target, shown);
     }
     SDL_UpdateWindowSurface(window_);
+}
+
+// Each panel pixel becomes the block of window pixels the screen pixel covers.
+void DesktopWindow::PaintPanel(SDL_Surface* target, const Rect& shown) const {
+    if (panel_ == nullptr) return;
+    auto edge = [](int screenPixel, int start, int size, int screenSize) { return start + screenPixel * size / screenSize; };
+    for (int y = 0; y < panelPlace_.h; ++y) {
+        const int top = edge(panelPlace_.y + y, shown.y, shown.h, host::kScreenHeight);
+        const int bottom = edge(panelPlace_.y + y + 1, shown.y, shown.h, host::kScreenHeight);
+        for (int x = 0; x < panelPlace_.w; ++x) {
+            const uint16_t pixel = panel_[y * panelPlace_.w + x];
+            const int left = edge(panelPlace_.x + x, shown.x, shown.w, host::kScreenWidth);
+            const int right = edge(panelPlace_.x + x + 1, shown.x, shown.w, host::kScreenWidth);
+            const SDL_Rect block{left, top, right - left, bottom - top};
+            SDL_FillRect(target, &block,
+                         SDL_MapRGB(target->format, static_cast<Uint8>((pixel >> 11) << 3),
+                                    static_cast<Uint8>(((pixel >> 5) & 0x3F) << 2), static_cast<Uint8>((pixel & 0x1F) << 3)));
+        }
+    }
+}
+
+void DesktopWindow::SetPanel(const uint16_t* pixels, const Rect& place) {
+    panel_ = pixels;
+    panelPlace_ = place;
+    if (IsOpen()) Repaint();
+}
+
+void DesktopWindow::ClearPanel() {
+    if (panel_ == nullptr) return;
+    panel_ = nullptr;
+    if (IsOpen()) Repaint();
 }
 
 void DesktopWindow::PaintBars(SDL_Surface* target, const Rect& shown) {

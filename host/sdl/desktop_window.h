@@ -32,6 +32,10 @@ public:
     // Full screen showing the whole picture, and back to the window as it was.
     void ToggleFullscreen();
     void Raise();
+    // A panel over the picture: w x h RGB565 pixels at `place` of the screen,
+    // read on every repaint until cleared (so they must live as long).
+    void SetPanel(const uint16_t* pixels, const Rect& place);
+    void ClearPanel();
 
     bool HasFocus() const;
     uint32_t RefreshMs() const;
@@ -44,6 +48,7 @@ private:
     bool CreateWithSurface(const char* title);
     bool Create(const char* title);
     static void PaintBars(SDL_Surface* target, const Rect& shown);
+    void PaintPanel(SDL_Surface* target, const Rect& shown) const;
     // Without a window manager, full screen is the window moved over the
     // whole display by hand, and put back.
     void CoverDisplay();
@@ -54,6 +59,8 @@ private:
     FrameScaler scaler_;
     bool coveringDisplay_ = false;
     SDL_Rect windowed_{};  // where the window was before it covered the display
+    const uint16_t* panel_ = nullptr;
+    Rect panelPlace_{0, 0, 0, 0};
 };
 
 }  // namespace desktop

@@ -138,8 +138,10 @@ bool NextGameEvent(Desktop& d, uint32_t waitMs, host::Event* event) {
     }
 }
 
-bool Delivered(Desktop& d) {
+// A press closes the players' panel: the player has moved on.
+bool Delivered(Desktop& d, const host::Event& event) {
     d.pacer.InputCame();
+    if (event.kind == host::EventKind::StylusDown || event.kind == host::EventKind::KeyDown) d.window.ClearPanel();
     return true;
 }
 
@@ -169,11 +171,11 @@ bool PollEvent(Event* event) {
     d.clockReadsInStep = 0;
     if (!d.window.IsOpen()) return false;
     AnswerRaiseRequests(d);
-    if (NextGameEvent(d, 0, event)) return Delivered(d);
+    if (NextGameEvent(d, 0, event)) return Delivered(d, *event);
     ShowWaitingFrame(d);
     if (d.pacer.Idle()) d.sound.Start();  // once the game waits for the player, not before the title is up
     const uint32_t wait = d.pacer.IdleWaitMs(NowMs());
-    if (wait > 0 && NextGameEvent(d, wait, event)) return Delivered(d);
+    if (wait > 0 && NextGameEvent(d, wait, event)) return Delivered(d, *event);
     ShowWaitingFrame(d);
     d.pacer.StepBegins();
     return false;
@@ -251,6 +253,19 @@ std::FILE* StreamOpen(const char* devicePath, const char* mode) {
 void PlaySoundAsync(const char* devicePath) {
     const std::string file = DeviceRoot().empty() ? "" : devicefs::Resolve(DeviceRoot(), devicePath);
     Host().sound.Play(file);
+}
+
+void SetPanel(const uint16_t* pixels, const PanelPlace& place) {
+    if (pixels != nullptr && !PanelOnScreen(place)) {
+        std::fprintf(stderr, "kestrel: panel %d,%d %dx%d is off the screen\n", place.x, place.y, place.w, place.h);
+        std::abort();
+    }
+    if (!Host().window.IsOpen()) return;
+    if (pixels == nullptr) {
+        Host().window.ClearPanel();
+    } else {
+        Host().window.SetPanel(pixels, {place.x, place.y, place.w, place.h});
+    }
 }
 
 bool OtherInstanceRunning() {

@@ -1,5 +1,7 @@
 #include "host/virtual/virtual_device.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 
@@ -37,6 +39,9 @@ struct Device {
     std::vector<std::string> sounds;
     bool otherInstance = false;
     int raiseRequests = 0;
+    const uint16_t* panel = nullptr;
+    host::PanelPlace panelPlace{0, 0, 0, 0};
+    uint64_t panelsShown = 0;
 };
 
 Device& Dev() {
@@ -94,6 +99,10 @@ const std::vector<std::string>& Sounds() { return Dev().sounds; }
 void SetOtherInstanceRunning(bool running) { Dev().otherInstance = running; }
 int RaiseRequests() { return Dev().raiseRequests; }
 
+const uint16_t* PanelPixels() { return Dev().panel; }
+host::PanelPlace PanelShown() { return Dev().panelPlace; }
+uint64_t PanelsShown() { return Dev().panelsShown; }
+
 }  // namespace vdev
 
 // ---- The host interface, as this device provides it ----
@@ -117,7 +126,18 @@ bool PollEvent(Event* event) {
     }
     *event = d.events.front();
     d.events.pop_front();
+    if (event->kind == EventKind::StylusDown || event->kind == EventKind::KeyDown) d.panel = nullptr;
     return true;
+}
+
+void SetPanel(const uint16_t* pixels, const PanelPlace& place) {
+    if (pixels != nullptr && !PanelOnScreen(place)) {
+        std::fprintf(stderr, "virtual device: panel %d,%d %dx%d is off the screen\n", place.x, place.y, place.w, place.h);
+        std::abort();
+    }
+    Dev().panel = pixels;
+    Dev().panelPlace = pixels != nullptr ? place : PanelPlace{0, 0, 0, 0};
+    Dev().panelsShown += pixels != nullptr;
 }
 
 void DefaultKeyCodes(uint16_t codes[8]) { std::memcpy(codes, Dev().keyCodes, sizeof Dev().keyCodes); }

@@ -67,6 +67,12 @@ struct FileOpen {
 const std::vector<FileOpen>& FileOpens();
 const std::vector<std::string>& Sounds();
 
+// ---- The players' layer ----
+// The panel shown now (null pixels when none) and how many were shown since the reset.
+const uint16_t* PanelPixels();
+host::PanelPlace PanelShown();
+uint64_t PanelsShown();
+
 // ---- Another instance ----
 void SetOtherInstanceRunning(bool running);
 int RaiseRequests();

@@ -1,0 +1,22 @@
+#include "assist/stats_keeper.h"
+
+#include "assist/stats_panel.h"
+
+namespace assist {
+
+StatsKeeper::StatsKeeper(Journal journal, PanelShower showPanel)
+    : journal_(std::move(journal)), recorder_(&journal_), showPanel_(std::move(showPanel)) {}
+
+void StatsKeeper::BetweenSteps(const GameRecord& record, uint32_t hintsThisDeal) {
+    recorder_.Observe(record, hintsThisDeal);
+}
+
+void StatsKeeper::OpenPanel(const GameRecord& record) {
+    const bool dealt = record.gameState == Play || record.gameState == Menu || record.gameState == Cleared;
+    panel_ = DrawPanel(PanelLines(journal_.Entries(), dealt ? record.dealSeed : -1, journal_.OffReason()));
+    if (showPanel_) showPanel_(panel_.data());
+}
+
+void StatsKeeper::Finish(const GameRecord& record) { recorder_.Finish(record); }
+
+}  // namespace assist
