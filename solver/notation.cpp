@@ -2,12 +2,14 @@
 
 #include <cctype>
 
+#include "assets/card_suits.h"
+#include "tools/common/cli.h"
+
 namespace solver {
 
 namespace {
 
 const char kRanks[] = "A23456789TJQK";
-const char kSuits[] = "CDHS";  // the four blocks of thirteen, in order
 
 int RankFromLetter(char ch) {
     const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -16,10 +18,11 @@ int RankFromLetter(char ch) {
     return 0;
 }
 
-int SuitFromLetter(char ch) {
+// The block (0 to 3) whose suit the letter names, or -1.
+int BlockFromLetter(char ch) {
     const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    for (int s = 0; s < 4; ++s)
-        if (kSuits[s] == up) return s;
+    for (int block = 0; block < 4; ++block)
+        if (cards::BLOCK_SUITS[block].letter == up) return block;
     return -1;
 }
 
@@ -44,20 +47,22 @@ std::vector<std::string> Split(const std::string& text, char separator) {
     return parts;
 }
 
-// Reads the cards of one field; "" or what is wrong, naming the field.
+// Reads the cards of one field, separated by blanks; "" or what is wrong,
+// naming the field.
 std::string ParseCards(const std::string& field, const std::string& where, std::vector<Card>* cards) {
     size_t i = 0;
     while (true) {
         while (i < field.size() && IsBlank(field[i])) ++i;
         if (i == field.size()) return "";
         const size_t start = i;
-        while (i < field.size() && !IsBlank(field[i]) && i - start < 2) ++i;
+        while (i < field.size() && !IsBlank(field[i])) ++i;
         const std::string token = field.substr(start, i - start);
         const int rank = RankFromLetter(token[0]);
-        const int suit = token.size() == 2 ? SuitFromLetter(token[1]) : -1;
-        if (rank == 0 || suit < 0)
-            return where + ": \"" + token + "\" is not a card (rank A 2-9 T J Q K, then suit C D H S)";
-        cards->push_back(suit * 13 + rank);
+        const int block = token.size() == 2 ? BlockFromLetter(token[1]) : -1;
+        if (rank == 0 || block < 0)
+            return where + ": " + cli::Quoted(token) +
+                   " is not a card (a rank A 2-9 T J Q K, then a suit S H C D; cards separated by blanks)";
+        cards->push_back(block * 13 + rank);
     }
 }
 
@@ -66,7 +71,7 @@ std::string ParseCards(const std::string& field, const std::string& where, std::
 std::string CardText(Card card) {
     std::string text;
     text += kRanks[RankOf(card) - 1];
-    text += kSuits[(card - 1) / 13];
+    text += cards::BlockSuitOf(card).letter;
     return text;
 }
 
@@ -94,12 +99,12 @@ std::string ParsePosition(const std::string& text, Position* position) {
     if (waste.size() == 1) {
         position->wasteRank = RankFromLetter(waste[0]);
         if (position->wasteRank == 0)
-            return "waste: \"" + waste + "\" is not a rank (A 2-9 T J Q K) or a card";
+            return "waste: " + cli::Quoted(waste) + " is not a rank (A 2-9 T J Q K) or a card";
     } else {
         std::vector<Card> card;
         std::string problem = ParseCards(waste, "waste", &card);
         if (!problem.empty()) return problem;
-        if (card.size() != 1) return "waste: \"" + waste + "\" is not one card";
+        if (card.size() != 1) return "waste: " + cli::Quoted(waste) + " is not one card";
         position->wasteRank = RankOf(card[0]);
         seen.push_back(card[0]);
     }

@@ -2,8 +2,9 @@
 //
 // A position is "C1|C2|C3|C4|C5|C6|C7;W;STOCK": seven columns, each listed
 // buried card first; the waste as a card or a bare rank; the stock in
-// drawing order. A card is a rank letter (A 2-9 T J Q K) and a suit letter
-// (C D H S); cards may stand side by side or apart. Example:
+// drawing order. A card is a rank letter (A 2-9 T J Q K) and the letter of
+// the suit its picture shows (S H C D, assets/card_suits.h); cards are
+// separated by blanks. Example:
 //   "6C 6D AH|...|QS 5D;8H;9C 4D 6H"
 // Moves are the column played (1..7) or D for a draw, space-separated.
 #pragma once
@@ -15,6 +16,7 @@
 
 namespace solver {
 
+// A card's rank and suit letters, as "AS".
 std::string CardText(Card card);
 // Fills position and returns "" when text is a well-formed position, else
 // says what is wrong in one line (position then holds no meaningful deal).

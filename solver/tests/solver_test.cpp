@@ -397,10 +397,10 @@ TEST(SolverNotation, RoundTripsDeals) {
         EXPECT_EQ(back.stock, p.stock);
     }
     Position p;
-    ASSERT_EQ(solver::ParsePosition(" 2C5D KH | ||||| ; 7h ;  TS JD", &p), "");
-    EXPECT_EQ(p.columns[0], (std::vector<int>{2, 18, 39}));
+    ASSERT_EQ(solver::ParsePosition(" 2C 5D\tKH | ||||| ; 7h ;  TS jd", &p), "");
+    EXPECT_EQ(p.columns[0], (std::vector<int>{28, 44, 26}));
     EXPECT_EQ(p.wasteRank, 7);
-    EXPECT_EQ(p.stock, (std::vector<int>{49, 24}));
+    EXPECT_EQ(p.stock, (std::vector<int>{10, 50}));
     EXPECT_EQ(solver::MovesText({Move{3}, Move{0}, Move{7}}), "3 D 7");
 }
 
@@ -409,14 +409,18 @@ TEST(SolverNotation, MalformedDealsNameTheFault) {
         {"||||||;5", "three parts"},
         {"|||||;5;2C", "7 columns"},
         {"|||||||;5;2C", "7 columns"},
-        {"1C||||||;5;", "column 1: \"1C\" is not a card"},
-        {"|||||7X|;5;", "column 6: \"7X\" is not a card"},
-        {"|||||7|;5;", "column 6: \"7\" is not a card"},
+        {"1C||||||;5;", "column 1: '1C' is not a card"},
+        {"|||||7X|;5;", "column 6: '7X' is not a card"},
+        {"|||||7|;5;", "column 6: '7' is not a card"},
+        {"2D6C||||||;4;", "column 1: '2D6C' is not a card"},
+        {"2D 6C,5H||||||;4;", "column 1: '6C,5H' is not a card"},
+        {"||||||;4;9S\x1b[2J", "stock: '9S\\x1b[2J' is not a card"},
         {"AC 2C 3C 4C 5C 6C||||||;5;", "column 1 has 6 cards"},
         {"||||||;;", "the waste is empty"},
-        {"||||||;Z;", "waste: \"Z\" is not a rank"},
-        {"||||||;5C 6C;", "waste: \"5C 6C\" is not one card"},
-        {"||||||;5;2C 3Q", "stock: \"3Q\" is not a card"},
+        {"||||||;Z;", "waste: 'Z' is not a rank"},
+        {"||||||;5C 6C;", "waste: '5C 6C' is not one card"},
+        {"||||||;5C6C;", "waste: '5C6C' is not a card"},
+        {"||||||;5;2C 3Q", "stock: '3Q' is not a card"},
         {"||||||;5;AC 2C 3C 4C 5C 6C 7C 8C 9C TC JC QC KC AD 2D 3D 4D", "stock has 17 cards"},
         {"7H||||||;5;7H", "card 7H appears twice"},
         {"||||||;7H;7H", "card 7H appears twice"},
@@ -457,16 +461,16 @@ ToolRun RunTool(const std::string& arguments) {
 TEST(SolverTool, BadArgumentsGiveOneLineAndCode2) {
     const std::pair<const char*, const char*> cases[] = {
         {"", "nothing to solve"},
-        {"abc", "seed \"abc\" is not a seed"},
-        {"-5", "unknown option -5"},
-        {"65000", "seed 65000 is out of range"},
-        {"--frobnicate 3", "unknown option --frobnicate"},
+        {"abc", "seed 'abc' is not a seed"},
+        {"-5", "seed '-5' is not a seed"},
+        {"65000", "seed '65000' is not a seed"},
+        {"--frobnicate 3", "unknown option '--frobnicate'"},
         {"--deal", "--deal needs a deal"},
         {"--deal '||||||;5'", "--deal: a deal has three parts"},
-        {"--deal '||||||;K;' --deal 'XX||||||;K;'", "column 1: \"XX\" is not a card"},
+        {"--deal '||||||;K;' --deal 'XX||||||;K;'", "column 1: 'XX' is not a card"},
         {"--range 10", "--range needs two seeds"},
         {"--range 9 3", "the start is after the end"},
-        {"--range 0 x9", "--range end \"x9\" is not a seed"},
+        {"--range 0 x9", "--range end 'x9' is not a seed"},
         {"--range 0 9 12", "--range takes no other seeds"},
     };
     for (const auto& [arguments, expected] : cases) {

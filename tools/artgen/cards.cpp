@@ -48,10 +48,7 @@ void DrawCrown(Canvas& card, int rank, int x, int y, Colour jewel) {
 
 }  // namespace
 
-Suit SuitOf(int card) {
-    static const Suit order[4] = {Suit::Spades, Suit::Hearts, Suit::Clubs, Suit::Diamonds};
-    return order[(card - 1) / 13];
-}
+Suit SuitOf(int card) { return cards::BlockSuitOf(card).suit; }
 
 Colour SuitColour(Suit suit) {
     return suit == Suit::Hearts || suit == Suit::Diamonds ? Rgb(206, 26, 42) : Rgb(26, 30, 44);

@@ -4,11 +4,12 @@
 
 #include <string>
 
+#include "assets/card_suits.h"
 #include "tools/artgen/canvas.h"
 
 namespace art {
 
-enum class Suit { Spades, Hearts, Clubs, Diamonds };
+using Suit = cards::Suit;
 
 constexpr int LABEL_HEIGHT = 7;
 

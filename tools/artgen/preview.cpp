@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "tools/artgen/glyphs.h"
+#include "tools/common/cli.h"
 #include "tools/common/png_writer.h"
 
 namespace art {
@@ -97,7 +98,7 @@ public:
                 p[0] = c.r, p[1] = c.g, p[2] = c.b;
             }
         const bool written = png::Write(path, out);
-        if (!written) std::fprintf(stderr, "kestrel-artgen: cannot write %s\n", path.c_str());
+        if (!written) std::fprintf(stderr, "kestrel-artgen: cannot write %s\n", cli::Quoted(path).c_str());
         return written;
     }
 
@@ -159,7 +160,7 @@ bool WritePreviews(const std::string& folder) {
     Art art;
     for (int card = 1; card <= 52; ++card) art.cards.push_back(DrawCardFace(card));
     for (int digit = 0; digit <= 9; ++digit) art.digits.push_back(DrawDigit(digit));
-    bool ok = true;
+    bool ok = true;  // after the first failure, told once, nothing more is written
 
     // Sheet: each suit's thirteen cards as they overlap in a column, the
     // stock, a waste fan, the digits and the star with a column value.
@@ -185,13 +186,13 @@ bool WritePreviews(const std::string& folder) {
         sheet.Text("300", 165, 270, WHITE_TEXT);
         sheet.Blit(art.star, 200, 258, Blit::Keyed, Loader::FileApi);
         sheet.Blit(art.shuffle, 150, 312, Blit::Keyed, Loader::Stdio);
-        ok &= sheet.Save(folder + "/sheet.png", 3);
-        ok &= sheet.Save(folder + "/cards-zoom.png", 5, 156, 56, 174, 152);
+        ok = ok && sheet.Save(folder + "/sheet.png", 3);
+        ok = ok && sheet.Save(folder + "/cards-zoom.png", 5, 156, 56, 174, 152);
     }
     {
         Screen bar(240, 30, TABLE_SHOWN);
         bar.Blit(art.bar, 0, 0, Blit::Keyed, Loader::FileApi);
-        ok &= bar.Save(folder + "/bar.png", 4);
+        ok = ok && bar.Save(folder + "/bar.png", 4);
     }
     {
         // The title goes over the start-up texts on a cleared screen.
@@ -199,17 +200,17 @@ bool WritePreviews(const std::string& folder) {
         title.Text("LOADING CARDS....", 1, 1, WHITE_TEXT);
         title.Text("SETTING ALPHA LEVEL....", 1, 20, WHITE_TEXT);
         title.Blit(art.title, 0, 0, Blit::Keyed, Loader::FileApi);
-        ok &= title.Save(folder + "/title.png", 2);
+        ok = ok && title.Save(folder + "/title.png", 2);
     }
     {
         Screen board(240, 320, TABLE_SHOWN);
         DrawBoard(board, art);
-        ok &= board.Save(folder + "/board.png", 2);
+        ok = ok && board.Save(folder + "/board.png", 2);
         // Menu: the panel blended over the board, then the bar again.
         board.Blit(art.menu, 0, 17, Blit::Blended, Loader::FileApi);
         board.Blit(art.bar, 0, 0, Blit::Keyed, Loader::FileApi);
-        ok &= board.Save(folder + "/menu.png", 2);
-        ok &= board.Save(folder + "/menu-zoom.png", 4, 0, 0, 100, 100);
+        ok = ok && board.Save(folder + "/menu.png", 2);
+        ok = ok && board.Save(folder + "/menu-zoom.png", 4, 0, 0, 100, 100);
     }
     return ok;
 }

@@ -1,6 +1,6 @@
 #include "tools/shot/game_scenes.h"
 
-#include <cstdlib>
+#include <cstdint>
 
 #include "assets/catalogue.h"
 #include "game/game_flow.h"
@@ -8,6 +8,7 @@
 #include "game/plays.h"
 #include "gfx/surface.h"
 #include "platform/window_proc.h"
+#include "tools/common/cli.h"
 
 namespace shot {
 namespace {
@@ -19,17 +20,14 @@ void PrepareGame() {
     surface.ClearBackBuffer();
 }
 
-// One optional argument: the deal seed (0..64999), 1 by default.
-bool DealFromArgs(const std::vector<std::string>& args) {
-    if (args.size() > 1) return false;
-    char* end = nullptr;
-    const long seed = args.empty() ? 1 : std::strtol(args[0].c_str(), &end, 10);
-    if (!args.empty() && (*end != '\0' || seed < 0 || seed >= DEAL_SEEDS)) return false;
+// The deal of the optional seed argument (1 by default), freshly dealt.
+void DealFromArgs(const std::vector<std::string>& args) {
+    uint64_t seed = 1;
+    if (!args.empty()) cli::ParseNumber(args[0], 0, DEAL_SEEDS - 1, &seed);
     PrepareGame();
     gameRecord.dealSeed = static_cast<int32_t>(seed);
     gameRecord.replayDeal = 1;
     StartDeal();
-    return true;
 }
 
 int NearestRow(int col) {
@@ -60,31 +58,41 @@ bool PlayOneMove() {
 
 }  // namespace
 
-bool DrawDealScene(const std::vector<std::string>& args) { return DealFromArgs(args); }
-
-// Plays on until two columns are empty (or no move is left) and a streak shows.
-bool DrawMidGameScene(const std::vector<std::string>& args) {
-    if (!DealFromArgs(args)) return false;
-    while ((EmptiedColumns() < 2 || gameRecord.superBonus == 0) && gameRecord.gameState == Play && PlayOneMove()) {
-    }
-    return true;
+std::string CheckSeed(const std::vector<std::string>& args) {
+    uint64_t seed = 0;
+    if (args.size() > 1) return "takes at most one SEED, and " + std::to_string(args.size()) + " ARGS were given";
+    if (!args.empty() && !cli::ParseNumber(args[0], 0, DEAL_SEEDS - 1, &seed))
+        return "SEED " + cli::Quoted(args[0]) + " is not a whole number from 0 to 64999";
+    return "";
 }
 
-bool DrawMenuScene(const std::vector<std::string>& args) {
-    if (!DealFromArgs(args)) return false;
+std::string DrawDealScene(const std::vector<std::string>& args) {
+    DealFromArgs(args);
+    return "";
+}
+
+// Plays on until two columns are empty (or no move is left) and a streak shows.
+std::string DrawMidGameScene(const std::vector<std::string>& args) {
+    DealFromArgs(args);
+    while ((EmptiedColumns() < 2 || gameRecord.superBonus == 0) && gameRecord.gameState == Play && PlayOneMove()) {
+    }
+    return "";
+}
+
+std::string DrawMenuScene(const std::vector<std::string>& args) {
+    DealFromArgs(args);
     for (int moves = 0; moves < 6 && PlayOneMove(); ++moves) {
     }
     surface.keyStates[C] = 1;
     StepPlay();
     surface.keyStates[C] = 0;
-    return gameRecord.gameState == Menu;
+    return gameRecord.gameState == Menu ? "" : "the menu did not open";
 }
 
-bool DrawTitleScene(const std::vector<std::string>& args) {
-    if (!args.empty()) return false;
+std::string DrawTitleScene(const std::vector<std::string>&) {
     PrepareGame();
     StepTitle();
-    return true;
+    return "";
 }
 
 }  // namespace shot

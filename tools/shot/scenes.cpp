@@ -4,6 +4,7 @@
 
 #include "gfx/font_table.h"
 #include "gfx/surface.h"
+#include "tools/common/cli.h"
 #include "tools/shot/game_scenes.h"
 
 namespace shot {
@@ -18,10 +19,13 @@ void FillBackground() {
         for (int x = 0; x <= 240; ++x) surface.PlotPixel(x, y, BACKGROUND);
 }
 
+std::string CheckNoArgs(const std::vector<std::string>& args) {
+    return args.empty() ? "" : "takes no ARGS, and " + cli::Quoted(args[0]) + " was given";
+}
+
 // Every glyph 33..126 beside its code, then sample lines: the game's own
 // texts and both cases in running text.
-bool DrawFontScene(const std::vector<std::string>& args) {
-    if (!args.empty()) return false;
+std::string DrawFontScene(const std::vector<std::string>&) {
     FillBackground();
     constexpr int kColumns = 5, kCellWidth = 48, kRowHeight = 11;
     for (int code = 33; code <= 126; ++code) {
@@ -45,31 +49,44 @@ bool DrawFontScene(const std::vector<std::string>& args) {
         surface.DrawText(&FontTable, 1, y, WHITE, "%s", sample);
         y += 12;
     }
-    return true;
+    return "";
+}
+
+constexpr size_t TEXT_LINES = 26;       // rows 12 pixels apart from y 4
+constexpr size_t TEXT_LINE_CHARS = 30;  // cells 8 pixels wide from x 1
+
+std::string CheckTextLines(const std::vector<std::string>& args) {
+    if (args.empty()) return "give at least one LINE of text";
+    if (args.size() > TEXT_LINES) return std::to_string(args.size()) + " lines given; 26 fit";
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i].size() > TEXT_LINE_CHARS)
+            return "line " + std::to_string(i + 1) + " has " + std::to_string(args[i].size()) + " characters; 30 fit";
+    }
+    return "";
 }
 
 // Each argument on its own line, in white on the table colour.
-bool DrawTextScene(const std::vector<std::string>& args) {
-    if (args.empty()) return false;
+std::string DrawTextScene(const std::vector<std::string>& args) {
     FillBackground();
     int y = 4;
     for (const std::string& line : args) {
         surface.DrawText(&FontTable, 1, y, WHITE, "%s", line.c_str());
         y += 12;
     }
-    return true;
+    return "";
 }
 
 }  // namespace
 
 const std::vector<Scene>& Scenes() {
     static const std::vector<Scene> scenes = {
-        {"font", "every glyph 33..126 with its code, and sample lines", DrawFontScene},
-        {"text", "each ARG as a line of text (kestrel-shot text OUT.png LINE...)", DrawTextScene},
-        {"title", "the title screen", DrawTitleScene},
-        {"deal", "a freshly dealt table (optional SEED, 0..64999)", DrawDealScene},
-        {"midgame", "a table played on until two columns are empty (optional SEED)", DrawMidGameScene},
-        {"menu", "the menu open over a game (optional SEED)", DrawMenuScene},
+        {"font", "every glyph 33..126 with its code, and sample lines", CheckNoArgs, DrawFontScene},
+        {"text", "each ARG as a line of text, up to 26 lines of 30 characters (kestrel-shot text OUT.png LINE...)",
+         CheckTextLines, DrawTextScene},
+        {"title", "the title screen", CheckNoArgs, DrawTitleScene},
+        {"deal", "a freshly dealt table (optional SEED, 0..64999)", CheckSeed, DrawDealScene},
+        {"midgame", "a table played on until two columns are empty (optional SEED)", CheckSeed, DrawMidGameScene},
+        {"menu", "the menu open over a game (optional SEED)", CheckSeed, DrawMenuScene},
     };
     return scenes;
 }

@@ -7,13 +7,16 @@
 
 namespace shot {
 
-// Draws the scene. args are the command line's words after the output file
-// (without --scale); false when they do not suit the scene.
-using DrawScene = bool (*)(const std::vector<std::string>& args);
+// args are the command line's words after the output file (without --scale).
+// "" when they suit the scene, else what is wrong with them, in one line.
+using CheckArgs = std::string (*)(const std::vector<std::string>& args);
+// Draws the scene from args its check took; "" or what went wrong.
+using DrawScene = std::string (*)(const std::vector<std::string>& args);
 
 struct Scene {
     const char* name;
     const char* description;  // one line, for --list
+    CheckArgs check;
     DrawScene draw;
 };
 

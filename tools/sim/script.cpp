@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "tools/common/cli.h"
+
 namespace sim {
 
 const char* const KEY_NAMES[10] = {"Up", "Down", "Left", "Right", "A", "B", "C", "Start", "ExtraC0", "ExtraC1"};
@@ -10,13 +12,8 @@ namespace {
 
 // A whole decimal number within [low, high], nothing else.
 bool ParseNumber(const std::string& word, uint64_t low, uint64_t high, uint32_t* value) {
-    if (word.empty() || word.size() > 10) return false;
     uint64_t number = 0;
-    for (char c : word) {
-        if (c < '0' || c > '9') return false;
-        number = number * 10 + static_cast<uint64_t>(c - '0');
-    }
-    if (number < low || number > high) return false;
+    if (!cli::ParseNumber(word, low, high, &number)) return false;
     *value = static_cast<uint32_t>(number);
     return true;
 }
@@ -49,9 +46,11 @@ bool ParseLine(const std::vector<std::string>& words, Command* command, std::str
         *why = "expected 'focus lost' or 'focus gained'";
         return false;
     }
-    if (verb == "close" && n == 1) {
+    if (verb == "close") {
         command->kind = CommandKind::Close;
-        return true;
+        if (n == 1) return true;
+        *why = "expected 'close' alone";
+        return false;
     }
     if (verb == "wait") {
         command->kind = CommandKind::Wait;
@@ -66,7 +65,7 @@ bool ParseLine(const std::vector<std::string>& words, Command* command, std::str
         *why = "expected 'step' or 'step N' with N from 1 to 100000000";
         return false;
     }
-    *why = "unknown command '" + verb + "'";
+    *why = "unknown command " + cli::Quoted(verb);
     return false;
 }
 

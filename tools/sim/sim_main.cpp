@@ -3,13 +3,11 @@
 // before it is handled first, as in the real loop.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,13 +15,26 @@
 #include "game/game_record.h"
 #include "host/virtual/virtual_device.h"
 #include "platform/system.h"
+#include "tools/common/cli.h"
 #include "tools/common/png_writer.h"
 #include "tools/sim/script.h"
 
 namespace {
 
+const char* const TOOL = "kestrel-sim";
 const char* const USAGE = "usage: kestrel-sim [--root DIR] [--tick0 MS] [--script FILE] [--frames DIR] [--state]";
+const char* const HELP =
+    "Runs the game on the headless device, driven by a script (standard input without --script).\n"
+    "  --root DIR     the device root holding kestrel/images and kestrel/snd\n"
+    "  --tick0 MS     the clock at start, 0 to 4294967295 (default 0)\n"
+    "  --script FILE  the script, a file of at most 16 MiB\n"
+    "  --frames DIR   writes the screen after each step that presented, and final.png\n"
+    "  --state        prints one JSON line of the game record per step\n"
+    "Exit code: the game's (0, or 1 for a missing picture); 2 for a bad script or argument;\n"
+    "3 when a frame cannot be written.\n";
 const char* const STATE_NAMES[] = {"Deal", "Play", "Title", "Menu", "Cleared"};
+constexpr size_t SCRIPT_LIMIT = 16u << 20;
+constexpr int FRAME_NOT_WRITTEN = 3;
 
 struct Options {
     std::string root;
@@ -41,58 +52,66 @@ struct Run {
     uint64_t reportedSteps = 0;
     uint64_t presentsAtStepStart = 0;
     bool closeQueued = false;
+    bool frameFailed = false;
 };
 
 Run run;
 
-[[noreturn]] void Usage(const std::string& why) {
-    std::fprintf(stderr, "kestrel-sim: %s\n%s\n", why.c_str(), USAGE);
-    std::exit(2);
+[[noreturn]] void Fail(const std::string& what) { cli::Fail(TOOL, what + " (see kestrel-sim --help)"); }
+
+// The value after option i, which must be there and must not be empty or
+// another option.
+std::string ValueOf(int argc, char** argv, int* i) {
+    const std::string option = argv[*i];
+    if (*i + 1 >= argc || argv[*i + 1][0] == '\0' || std::strncmp(argv[*i + 1], "--", 2) == 0)
+        Fail(option + " needs a value");
+    return argv[++*i];
 }
 
-bool ParseOptions(int argc, char** argv, Options* options) {
+Options ParseOptions(int argc, char** argv) {
+    Options options;
+    std::vector<std::string> seen;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--state") {
-            options->state = true;
-        } else if ((arg == "--root" || arg == "--script" || arg == "--frames" || arg == "--tick0") && hasValue) {
-            const std::string value = argv[++i];
-            if (arg == "--root") options->root = value;
-            if (arg == "--script") options->script = value;
-            if (arg == "--frames") options->frames = value;
-            if (arg == "--tick0") {
-                char* end = nullptr;
-                errno = 0;
-                const unsigned long long ms = std::strtoull(value.c_str(), &end, 10);
-                if (value.empty() || *end != '\0' || value[0] == '-' || errno != 0 || ms > UINT32_MAX)
-                    Usage("--tick0 takes milliseconds from 0 to 4294967295");
-                options->tick0 = static_cast<uint32_t>(ms);
-            }
-        } else {
-            const bool takesValue = arg == "--root" || arg == "--script" || arg == "--frames" || arg == "--tick0";
-            Usage(takesValue ? arg + " needs a value" : "unknown argument '" + arg + "'");
+        if (arg == "--help") {
+            std::printf("%s\n%s", USAGE, HELP);
+            std::exit(0);
         }
+        const bool known = arg == "--state" || arg == "--root" || arg == "--script" || arg == "--frames" || arg == "--tick0";
+        if (!known) Fail("unknown argument " + cli::Quoted(arg));
+        if (std::find(seen.begin(), seen.end(), arg) != seen.end()) Fail(arg + " is given twice");
+        seen.push_back(arg);
+        if (arg == "--state") {
+            options.state = true;
+            continue;
+        }
+        const std::string value = ValueOf(argc, argv, &i);
+        if (arg == "--root") options.root = value;
+        if (arg == "--script") options.script = value;
+        if (arg == "--frames") options.frames = value;
+        uint64_t ms = 0;
+        if (arg == "--tick0" && !cli::ParseNumber(value, 0, UINT32_MAX, &ms))
+            Fail("--tick0 " + cli::Quoted(value) + " is not milliseconds from 0 to 4294967295");
+        options.tick0 = arg == "--tick0" ? static_cast<uint32_t>(ms) : options.tick0;
     }
-    return true;
+    return options;
 }
 
-std::string ReadScript(const std::string& path) {
-    std::ostringstream text;
-    if (path.empty()) {
-        text << std::cin.rdbuf();
-        return text.str();
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) Usage("cannot read script '" + path + "'");
-    text << file.rdbuf();
-    return text.str();
+// A root that is given must be a folder; what it holds is the game's to judge.
+void CheckRoot(const std::string& root) {
+    struct stat info {};
+    if (stat(root.c_str(), &info) != 0) Fail("--root " + cli::Quoted(root) + ": " + std::strerror(errno));
+    if (!S_ISDIR(info.st_mode)) Fail("--root " + cli::Quoted(root) + " is not a folder");
 }
 
+// A frame that cannot be written ends the run: it is told once.
 void WriteFrame(const std::string& name) {
+    if (run.frameFailed) return;
     const png::Rgb picture = png::From565(vdev::Screen(), 256, 240, 320);
     const std::string path = run.options.frames + "/" + name;
-    if (!png::Write(path, picture)) std::fprintf(stderr, "kestrel-sim: cannot write %s\n", path.c_str());
+    if (png::Write(path, picture)) return;
+    run.frameFailed = true;
+    cli::Fail(TOOL, "cannot write frame " + cli::Quoted(path) + ": " + std::strerror(errno), FRAME_NOT_WRITTEN);
 }
 
 void PrintState(uint64_t step) {
@@ -175,17 +194,15 @@ void AtExit() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    ParseOptions(argc, argv, &run.options);
-    std::string error;
-    if (!sim::ParseScript(ReadScript(run.options.script), &run.commands, &error)) {
-        std::fprintf(stderr, "kestrel-sim: script %s\n", error.c_str());
-        return 2;
-    }
+    run.options = ParseOptions(argc, argv);
+    if (!run.options.root.empty()) CheckRoot(run.options.root);
+    std::string text;
+    std::string problem = cli::ReadBounded(run.options.script, SCRIPT_LIMIT, &text);
+    if (!problem.empty()) Fail("script: " + problem);
+    if (!sim::ParseScript(text, &run.commands, &problem)) Fail("script " + problem);
     if (!run.options.frames.empty()) {
-        mkdir(run.options.frames.c_str(), 0755);
-        struct stat info;
-        if (stat(run.options.frames.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-            Usage("cannot make frames folder '" + run.options.frames + "'");
+        problem = cli::PrepareOutputFolder(run.options.frames);
+        if (!problem.empty()) Fail("--frames: " + problem);
     }
     if (!run.options.root.empty()) vdev::SetRoot(run.options.root);
     vdev::SetTick(run.options.tick0);

@@ -20,12 +20,25 @@
 #include "solver/game_deal.h"
 #include "solver/notation.h"
 #include "solver/solver.h"
+#include "tools/common/cli.h"
 
 namespace {
 
-const char* const kUsage =
-    "usage: kestrel-solve [--best] [--moves] [--json] SEED... | --deal \"C1|...|C7;W;STOCK\" ... | "
-    "--range A B";
+const char* const TOOL = "kestrel-solve";
+const char* const USAGE =
+    "usage: kestrel-solve [--best] [--moves] [--json] SEED... | [--best] [--moves] [--json] --deal \"C1|...|C7;W;STOCK\" "
+    "... | [--json] --range A B";
+const char* const HELP =
+    "Says whether a deal can still be cleared and, with --best, the most points a line banks.\n"
+    "  SEED        the game's deal number, 0 to 64999\n"
+    "  --deal D    a position: seven columns (buried card first) separated by |, ; the waste card or rank,\n"
+    "              ; the stock in drawing order. Cards are a rank (A 2-9 T J Q K) and a suit (S H C D),\n"
+    "              separated by blanks, e.g. --deal \"2H 6S 5C||||||;4;9D 3D KH\"\n"
+    "  --best      also the best score and whether that line clears the table\n"
+    "  --moves     also the lines: columns 1-7, D for a draw\n"
+    "  --json      one JSON object per deal\n"
+    "  --range A B every seed from A to B: share clearable, time per deal for verdict and best score\n"
+    "A bad argument or deal prints one line and exits with code 2.\n";
 
 struct Job {
     bool fromSeed = false;
@@ -43,17 +56,25 @@ struct Options {
     std::vector<Job> jobs;
 };
 
-[[noreturn]] void Fail(const std::string& what) {
-    std::fprintf(stderr, "kestrel-solve: %s\n", what.c_str());
-    std::exit(2);
-}
+[[noreturn]] void Fail(const std::string& what) { cli::Fail(TOOL, what + " (see kestrel-solve --help)"); }
 
 int32_t ParseSeed(const std::string& text, const char* what) {
-    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
-        Fail(std::string(what) + " \"" + text + "\" is not a seed (a whole number from 0 to 64999)");
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    if (value > 64999) Fail(std::string(what) + " " + text + " is out of range (seeds are 0 to 64999)");
-    return static_cast<int32_t>(value);
+    uint64_t seed = 0;
+    if (!cli::ParseNumber(text, 0, 64999, &seed))
+        Fail(std::string(what) + " " + cli::Quoted(text) + " is not a seed (a whole number from 0 to 64999)");
+    return static_cast<int32_t>(seed);
+}
+
+// The next word after i, a value of option, which must be there.
+std::string ValueOf(int argc, char** argv, int* i, const std::string& option, const std::string& what) {
+    if (*i + 1 >= argc) Fail(option + " needs " + what);
+    return argv[++*i];
+}
+
+// Sets a flag that may be given once.
+void SetOnce(bool* flag, const std::string& option) {
+    if (*flag) Fail(option + " is given twice");
+    *flag = true;
 }
 
 Options ParseArguments(int argc, char** argv) {
@@ -62,31 +83,30 @@ Options ParseArguments(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--best") {
-            options.best = true;
+            SetOnce(&options.best, arg);
         } else if (arg == "--moves") {
-            options.moves = true;
+            SetOnce(&options.moves, arg);
         } else if (arg == "--json") {
-            options.json = true;
+            SetOnce(&options.json, arg);
         } else if (arg == "--help") {
-            std::printf("%s\n", kUsage);
+            std::printf("%s\n%s", USAGE, HELP);
             std::exit(0);
         } else if (arg == "--deal") {
-            if (i + 1 >= argc) Fail("--deal needs a deal: \"C1|...|C7;WASTE;STOCK\"");
             Job job;
             job.number = ++deals;
-            const std::string problem = solver::ParsePosition(argv[++i], &job.position);
+            const std::string problem =
+                solver::ParsePosition(ValueOf(argc, argv, &i, arg, "a deal: \"C1|...|C7;WASTE;STOCK\""), &job.position);
             if (!problem.empty()) Fail("--deal: " + problem);
             options.jobs.push_back(job);
         } else if (arg == "--range") {
-            if (i + 2 >= argc) Fail("--range needs two seeds, A and B");
-            options.range = true;
-            options.first = ParseSeed(argv[++i], "--range start");
-            options.last = ParseSeed(argv[++i], "--range end");
+            SetOnce(&options.range, arg);
+            options.first = ParseSeed(ValueOf(argc, argv, &i, arg, "two seeds, A and B"), "--range start");
+            options.last = ParseSeed(ValueOf(argc, argv, &i, arg, "two seeds, A and B"), "--range end");
             if (options.first > options.last)
                 Fail("--range " + std::to_string(options.first) + " " + std::to_string(options.last) +
                      ": the start is after the end");
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            Fail("unknown option " + arg);
+        } else if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
+            Fail("unknown option " + cli::Quoted(arg));
         } else {
             Job job;
             job.fromSeed = true;
@@ -95,6 +115,8 @@ Options ParseArguments(int argc, char** argv) {
         }
     }
     if (options.range && !options.jobs.empty()) Fail("--range takes no other seeds or deals");
+    if (options.range && (options.best || options.moves))
+        Fail("--range always times the best score and lists no moves: drop --best and --moves");
     if (!options.range && options.jobs.empty()) Fail("nothing to solve: give seeds, --deal or --range");
     return options;
 }
