@@ -52,9 +52,14 @@ std::string PrivateRuntimeFolder() {
 
 InstanceChannel::~InstanceChannel() {
     for (int fd : connections_) close(fd);
-    if (listenFd_ >= 0) close(listenFd_);
+    if (listenFd_ >= 0) {
+        unlink(SocketPath().c_str());  // ours while the lock is held
+        close(listenFd_);
+    }
     if (lockFd_ >= 0) close(lockFd_);  // the lock goes with it
 }
+
+std::string InstanceChannel::SocketPath() const { return folder_ + "/kestrel.sock"; }
 
 bool InstanceChannel::AnotherIsRunning() {
     if (folder_.empty() || lockFd_ >= 0) return false;
@@ -72,7 +77,7 @@ bool InstanceChannel::AnotherIsRunning() {
 
 // Holding the lock makes any socket left in the folder a stale one of ours.
 void InstanceChannel::Listen() {
-    const std::string path = folder_ + "/kestrel.sock";
+    const std::string path = SocketPath();
     sockaddr_un address;
     if (!SocketAddress(path, &address)) return;
     unlink(path.c_str());
@@ -87,7 +92,7 @@ void InstanceChannel::Listen() {
 
 void InstanceChannel::AskToRaise() {
     sockaddr_un address;
-    if (folder_.empty() || !SocketAddress(folder_ + "/kestrel.sock", &address)) return;
+    if (folder_.empty() || !SocketAddress(SocketPath(), &address)) return;
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return;
     if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && PeerIsThisUser(fd)) {

@@ -16,7 +16,7 @@ std::string PrivateRuntimeFolder();
 class InstanceChannel {
 public:
     explicit InstanceChannel(std::string folder) : folder_(std::move(folder)) {}
-    ~InstanceChannel();
+    ~InstanceChannel();  // the running game's socket is removed
     InstanceChannel(const InstanceChannel&) = delete;
     InstanceChannel& operator=(const InstanceChannel&) = delete;
 
@@ -30,6 +30,7 @@ public:
     bool TakeRaiseRequest();
 
 private:
+    std::string SocketPath() const;
     void Listen();
     void AcceptWaiting();
     bool ReadRequests();

@@ -89,11 +89,26 @@ TEST_F(InstanceChannelTest, ManySilentCallersCannotCrowdOutARequest) {
     close(asking);
 }
 
-TEST_F(InstanceChannelTest, AGameThatEndedLeavesNothingInTheWay) {
+TEST_F(InstanceChannelTest, AGameThatEndsRemovesItsSocket) {
     {
         InstanceChannel ended(folder_);
         ASSERT_FALSE(ended.AnotherIsRunning());
-    }  // its socket file stays behind, as after a crash
+        InstanceChannel second(folder_);
+        ASSERT_TRUE(second.AnotherIsRunning());
+    }  // the second, which never listened, leaves the first's socket alone
+    struct stat info;
+    EXPECT_NE(stat((folder_ + "/kestrel.sock").c_str(), &info), 0);
+}
+
+TEST_F(InstanceChannelTest, AGameThatCrashedLeavesNothingInTheWay) {
+    {  // a socket left behind, as by a crash
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, (folder_ + "/kestrel.sock").c_str());
+        ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        close(fd);
+    }
     InstanceChannel next(folder_);
     EXPECT_FALSE(next.AnotherIsRunning());
     InstanceChannel third(folder_);
