@@ -199,6 +199,14 @@ void DesktopWindow::Raise() {
     SDL_RaiseWindow(window_);
 }
 
+void DesktopWindow::SetIcon(const std::string& bmpFile) {
+    SDL_Surface* icon = bmpFile.empty() ? nullptr : SDL_LoadBMP(bmpFile.c_str());
+    if (icon == nullptr) return;
+    SDL_SetColorKey(icon, SDL_TRUE, SDL_MapRGB(icon->format, 0x00, 0x52, 0x9C));  // the table colour
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+}
+
 bool DesktopWindow::HasFocus() const {
     return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }

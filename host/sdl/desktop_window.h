@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 
 #include "host/sdl/frame_scaler.h"
 #include "host/sdl/screen_fit.h"
@@ -36,6 +37,10 @@ public:
     // read on every repaint until cleared (so they must live as long).
     void SetPanel(const uint16_t* pixels, const Rect& place);
     void ClearPanel();
+    // Sets the window's icon (task bars show it) from a 24-bit BMP picture,
+    // its pixels of the table colour transparent; a file that cannot be read
+    // leaves the window without one.
+    void SetIcon(const std::string& bmpFile);
 
     bool HasFocus() const;
     uint32_t RefreshMs() const;

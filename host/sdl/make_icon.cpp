@@ -1,6 +1,9 @@
 // kestrel-icon: the desktop icon, made from one of the game's card pictures
-// (a 24-bit BMP) laid on the table's green, square, at whole multiples.
+// (a 24-bit BMP) on a transparent square, at whole multiples; the table
+// colour around the card's rounded corners becomes transparent too.
 //   kestrel-icon CARD.bmp OUT.png SCALE [OUT.png SCALE ...]
+#include <png.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -14,7 +17,7 @@
 
 namespace {
 
-constexpr uint8_t kTable[3] = {0x00, 0x52, 0x9C};  // the table colour 0x0293, widened
+constexpr uint8_t kTable[3] = {0x00, 0x52, 0x9C};  // the table colour 0x0293, widened: the card art's background
 
 uint32_t Le(const std::vector<uint8_t>& bytes, size_t at, int size) {
     uint32_t value = 0;
@@ -44,20 +47,58 @@ bool ReadBmp(const std::string& path, png::Rgb* picture) {
     return true;
 }
 
-// The card centred on a square of table green, every pixel scale x scale.
-png::Rgb Icon(const png::Rgb& card, int scale) {
-    const int side = std::max(card.width, card.height);
-    png::Rgb icon{side * scale, side * scale, {}};
-    icon.bytes.resize(static_cast<size_t>(icon.width) * icon.height * 3);
-    for (int y = 0; y < icon.height; ++y) {
-        for (int x = 0; x < icon.width; ++x) {
-            const int cx = x / scale - (side - card.width) / 2, cy = y / scale - (side - card.height) / 2;
-            const bool onCard = cx >= 0 && cx < card.width && cy >= 0 && cy < card.height;
-            const uint8_t* from = onCard ? &card.bytes[(static_cast<size_t>(cy) * card.width + cx) * 3] : kTable;
-            std::copy(from, from + 3, &icon.bytes[(static_cast<size_t>(y) * icon.width + x) * 3]);
+// Which pixels of the card are its background: the table colour reached
+// from the card's edge (its rounded corners), not any inside it.
+std::vector<bool> Background(const png::Rgb& card) {
+    std::vector<bool> outside(static_cast<size_t>(card.width) * card.height, false);
+    std::vector<std::pair<int, int>> open;
+    const auto isTable = [&card](int x, int y) {
+        return std::equal(kTable, kTable + 3, &card.bytes[(static_cast<size_t>(y) * card.width + x) * 3]);
+    };
+    const auto reach = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= card.width || y >= card.height) return;
+        const size_t at = static_cast<size_t>(y) * card.width + x;
+        if (outside[at] || !isTable(x, y)) return;
+        outside[at] = true;
+        open.emplace_back(x, y);
+    };
+    for (int x = 0; x < card.width; ++x) reach(x, 0), reach(x, card.height - 1);
+    for (int y = 0; y < card.height; ++y) reach(0, y), reach(card.width - 1, y);
+    while (!open.empty()) {
+        const auto [x, y] = open.back();
+        open.pop_back();
+        reach(x + 1, y), reach(x - 1, y), reach(x, y + 1), reach(x, y - 1);
+    }
+    return outside;
+}
+
+// The card centred on a transparent square, every pixel scale x scale, RGBA.
+std::vector<uint8_t> Icon(const png::Rgb& card, int scale, int* side) {
+    const int cardSide = std::max(card.width, card.height);
+    *side = cardSide * scale;
+    const std::vector<bool> outside = Background(card);
+    std::vector<uint8_t> icon(static_cast<size_t>(*side) * *side * 4, 0);
+    for (int y = 0; y < *side; ++y) {
+        for (int x = 0; x < *side; ++x) {
+            const int cx = x / scale - (cardSide - card.width) / 2, cy = y / scale - (cardSide - card.height) / 2;
+            if (cx < 0 || cx >= card.width || cy < 0 || cy >= card.height) continue;
+            const size_t from = static_cast<size_t>(cy) * card.width + cx;
+            if (outside[from]) continue;
+            uint8_t* to = &icon[(static_cast<size_t>(y) * *side + x) * 4];
+            std::copy(&card.bytes[from * 3], &card.bytes[from * 3] + 3, to);
+            to[3] = 255;
         }
     }
     return icon;
+}
+
+bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int side) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(side);
+    image.height = static_cast<png_uint_32>(side);
+    image.format = PNG_FORMAT_RGBA;
+    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
 }
 
 }  // namespace
@@ -74,7 +115,10 @@ int main(int argc, char** argv) {
     }
     for (int i = 2; i + 1 < argc; i += 2) {
         const int scale = std::atoi(argv[i + 1]);
-        if (scale < 1 || scale > 16 || !png::Write(argv[i], Icon(card, scale))) {
+        int side = 0;
+        const bool made = scale >= 1 && scale <= 16;
+        const std::vector<uint8_t> icon = made ? Icon(card, scale, &side) : std::vector<uint8_t>();
+        if (!made || !WritePng(argv[i], icon, side)) {
             std::fprintf(stderr, "kestrel-icon: cannot write %s at scale %s\n", argv[i], argv[i + 1]);
             return 1;
         }

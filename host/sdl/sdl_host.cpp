@@ -38,6 +38,7 @@ namespace {
 
 constexpr const char* kWindowTitle = "Kestrel";
 constexpr int kNoDisplayExitCode = 2;
+constexpr const char* kIconPicture = "\\kestrel\\images\\1.bmp";  // the ace, as on the desktop's icon
 constexpr size_t kFramePixels = host::kFrameBytes / 2;
 constexpr uint32_t kClockReadsBeforeRest = 3;  // a step's own reads (a deal's seed, a wait's start)
 constexpr long kClockRestNs = 1000000;
@@ -200,6 +201,7 @@ bool CreateMainWindow(const char*) {
         return false;
     }
     d.pacer = desktop::FramePacer(d.window.RefreshMs());
+    if (!DeviceRoot().empty()) d.window.SetIcon(devicefs::Resolve(DeviceRoot(), kIconPicture));
     return true;
 }
 
@@ -270,7 +272,10 @@ void SetPanel(const uint16_t* pixels, const PanelPlace& place) {
 
 bool OtherInstanceRunning() {
     Desktop& d = Host();
-    if (d.channel == nullptr) d.channel = std::make_unique<desktop::InstanceChannel>(desktop::PrivateRuntimeFolder());
+    if (d.channel == nullptr) {
+        d.channel = std::make_unique<desktop::InstanceChannel>(desktop::PrivateRuntimeFolder());
+        std::atexit([] { Host().channel.reset(); });  // a normal end removes the socket
+    }
     return d.channel->AnotherIsRunning();
 }
 

@@ -11,7 +11,7 @@ kestrel=$1 sim=$2 probe=$3 device=$4
 
 failed=0
 fail() { echo "FAIL: $*" >&2; failed=1; exit 1; }
-for tool in Xvfb xdotool xlogo; do
+for tool in Xvfb xdotool xlogo xprop; do
   command -v "$tool" >/dev/null || fail "$tool is missing (tools/install-deps.sh installs it)"
 done
 
@@ -104,6 +104,7 @@ first=$kestrel_pid
 "$probe" shows "$window" "$title" 30000 || fail "title not shown"
 echo "title on screen $(( $(now_ms) - started )) ms after the start"
 [ "$("$probe" size "$window")" = "480 640" ] || fail "window is $("$probe" size "$window"), not 480 640"
+xprop -id "$window" _NET_WM_ICON | head -1 | grep -q "Icon (32 x 48)" || fail "the window has no icon"
 
 echo "== a second kestrel ends with 0 within a second and raises the first, which runs on"
 xlogo -geometry "$("$probe" geometry "$window")" 2>/dev/null &
@@ -185,6 +186,7 @@ echo "== Ctrl+Q ends the game with 0"
 xdotool keydown ctrl keydown q sleep 0.15 keyup q keyup ctrl
 await_exit "$first" 10
 [ "$code" -eq 0 ] || fail "Ctrl+Q: exit code $code"
+[ ! -e "$XDG_RUNTIME_DIR/kestrel.sock" ] || fail "the instance socket was left behind"
 
 echo "== closing the window ends the game with 0"
 start_kestrel
