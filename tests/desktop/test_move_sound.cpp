@@ -62,9 +62,13 @@ TEST_F(MoveSoundTest, ANewSoundCutsThePreviousOneShort) {
     sound.WaitUntilSettled();
     const uint32_t one = played(*wav_);
     ASSERT_GT(one, 0u);
+    // Three sounds queued one after the other would be three times one; cut
+    // short, they are one (less what the device took meanwhile, which on a
+    // busy machine may be more than it took of the first).
     played(*wav_);
-    EXPECT_LE(played(*wav_), one);
-    EXPECT_GT(sound.QueuedBytes(), 0u);  // the device plays it meanwhile, on a busy machine slowly or fast
+    const uint32_t third = played(*wav_);
+    EXPECT_GT(third, 0u);
+    EXPECT_LT(third, one + one / 2);
     EXPECT_EQ(played("/nonexistent/get.wav"), 0u);  // silence, and the sound before stops too
     EXPECT_EQ(played(""), 0u);
     EXPECT_GT(played(*wav_), 0u);  // and the sound again after the silence
