@@ -72,11 +72,13 @@ protected:
 
     // Runs tool with words (and standard input from a file when given),
     // bounded in time so that a tool reading without end fails the test.
-    static Outcome Run(const std::string& tool, const std::vector<std::string>& words, const std::string& input = "") {
+    // limits, when given, are shell commands run first (ulimit, trap).
+    static Outcome Run(const std::string& tool, const std::vector<std::string>& words, const std::string& input = "",
+                       const std::string& limits = "") {
         static int runs = 0;
         const std::string base = *folder_ + "/run" + std::to_string(++runs);
         const char* bin = std::getenv("KESTREL_BIN");
-        std::string command = "cd " + ShellQuoted(*folder_) + " && timeout 60 " +
+        std::string command = "cd " + ShellQuoted(*folder_) + " && " + limits + " timeout 60 " +
                               ShellQuoted(std::string(bin != nullptr ? bin : "build/bin") + "/" + tool);
         for (const std::string& word : words) command += " " + ShellQuoted(Expand(word));
         command += " <" + (input.empty() ? std::string("/dev/null") : ShellQuoted(Expand(input)));
@@ -185,6 +187,7 @@ TEST_F(ToolArguments, EachMistakeGivesOneEscapedLineAndANonZeroExitBeforeAnyWork
         {"kestrel-solve", {"65000"}, "seed '65000' is not a seed"},
         {"kestrel-solve", {"99999999999999999999999"}, "is not a seed"},
         {"kestrel-solve", {"1\x1b[2J"}, "seed '1\\x1b[2J' is not a seed"},
+        {"kestrel-solve", {std::string(5000, '7')}, "777...' is not a seed"},  // cut, still one line
         {"kestrel-solve", {"--frobnicate", "3"}, "unknown option '--frobnicate'"},
         {"kestrel-solve", {"--deal"}, "--deal needs a deal"},
         {"kestrel-solve", {"--deal", "2D6C||||||;4;"}, "--deal: column 1: '2D6C' is not a card"},
@@ -241,6 +244,14 @@ TEST_F(ToolArguments, HelpPrintsUsageAndExitsWithZero) {
     const Outcome list = Run("kestrel-shot", {"--list"});
     EXPECT_EQ(list.code, 0);
     EXPECT_NE(list.out.find("midgame"), std::string::npos);
+}
+
+// A file size limit makes the first frame fail to be written (also for root).
+TEST_F(ToolArguments, AFrameThatCannotBeWrittenEndsTheRunWithOneLineAndCode3) {
+    const Outcome outcome = Run("kestrel-sim", {"--script", "@/good.txt", "--frames", "@/out/limited"}, "",
+                                "trap '' XFSZ; ulimit -f 1;");
+    EXPECT_EQ(outcome.code, 3);
+    EXPECT_EQ(outcome.err, "kestrel-sim: cannot write frame '" + *folder_ + "/out/limited/step-00001.png': File too large\n");
 }
 
 TEST_F(ToolArguments, WellFormedRunsStillWork) {

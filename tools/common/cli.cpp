@@ -16,7 +16,7 @@ namespace cli {
 
 namespace {
 
-constexpr size_t SHOWN_BYTES = 60;
+constexpr size_t SHOWN_BYTES = 240;  // a long path still shows whole
 
 std::string Reason(int error) { return std::strerror(error); }
 

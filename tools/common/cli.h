@@ -14,7 +14,7 @@ namespace cli {
 constexpr int BAD_INPUT = 2;
 
 // For messages: printable ASCII kept, a backslash doubled, \n \r \t named,
-// every other byte as \xNN; past 60 bytes the rest is cut and "..." added.
+// every other byte as \xNN; past 240 bytes the rest is cut and "..." added.
 // Nothing it returns moves a terminal's cursor or changes its state.
 std::string Escaped(std::string_view bytes);
 // Escaped, in single quotes (a quote inside shown as \x27).

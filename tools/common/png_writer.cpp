@@ -25,10 +25,19 @@ Rgb From565(const uint16_t* pixels, int pitch, int width, int height, int scale)
     return picture;
 }
 
+namespace {
+
+// libpng's own messages are left unprinted: the caller tells the failure
+// once, in its own words, and errno still says why.
+void Quietly(png_structp writer, png_const_charp) { png_longjmp(writer, 1); }
+void IgnoreWarning(png_structp, png_const_charp) {}
+
+}  // namespace
+
 bool Write(const std::string& path, const Rgb& picture) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return false;
-    png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Quietly, IgnoreWarning);
     png_infop info = writer ? png_create_info_struct(writer) : nullptr;
     if (info == nullptr || setjmp(png_jmpbuf(writer))) {
         png_destroy_write_struct(&writer, info ? &info : nullptr);
