@@ -17,7 +17,7 @@ configure:
 	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 
 test: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DKESTREL_WEB_TESTS=ON
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DKESTREL_TESTS=ON -DKESTREL_WEB_TESTS=ON
 	cmake --build $(BUILD)
 	$(MAKE) web-page
 	$(CTEST) --test-dir $(BUILD)
@@ -57,8 +57,8 @@ serve: web
 # without one), installs what is missing, builds the game and its art, starts it.
 play:
 	@[ -n "$$DISPLAY$$WAYLAND_DISPLAY" ] || { echo "make play: no display to show the game on (DISPLAY and WAYLAND_DISPLAY are unset); run it in a desktop session" >&2; exit 1; }
-	@tools/install-deps.sh
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@tools/install-deps.sh --play
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DKESTREL_TESTS=OFF >/dev/null
 	cmake --build $(BUILD) --target kestrel
 	$(BUILD)/bin/kestrel
 

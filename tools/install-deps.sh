@@ -1,20 +1,33 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, only those that
-# are missing; what is already installed is left alone. Then the browser
-# tests' one npm package, pinned (tests/web/package-lock.json), into the
-# build folder ($1, build by default); no browser is downloaded, the tests
-# drive Debian's Chromium.
+# Installs, on Debian or Ubuntu (apt; as root or through sudo), the packages
+# the game needs, only those that are missing; what is already installed is
+# left alone.
+#   install-deps.sh --play      what building and playing needs: a C++
+#                               compiler, CMake, Ninja, make, pkg-config,
+#                               SDL2 and libpng
+#   install-deps.sh [BUILD]     that and what the tests, benchmarks and fuzzers
+#                               need (GoogleTest, Google Benchmark, clang,
+#                               Xvfb and X tools, ImageMagick, Emscripten,
+#                               Chromium), then the browser tests' one npm
+#                               package, pinned (tests/web/package-lock.json),
+#                               into the build folder (build by default); no
+#                               browser is downloaded, the tests drive
+#                               Debian's Chromium.
 set -euo pipefail
+play_packages=(g++ cmake ninja-build make pkg-config libsdl2-dev libpng-dev)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-apps x11-utils
+               imagemagick emscripten chromium)
+play_only=false
+if [ "${1:-}" = "--play" ]; then play_only=true; shift; fi
 build="${1:-build}"
-packages=(cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
-          clang libclang-rt-14-dev libsdl2-dev xvfb xdotool x11-apps imagemagick
-          emscripten chromium)
+packages=("${play_packages[@]}")
+$play_only || packages+=("${test_packages[@]}")
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
 done
 # Debian's npm, unless a node of another source brought its own.
-command -v npm >/dev/null || missing+=(npm)
+$play_only || command -v npm >/dev/null || missing+=(npm)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"
   sudo=""
@@ -22,6 +35,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+$play_only && exit 0
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
 tools="$build/web-tools"
