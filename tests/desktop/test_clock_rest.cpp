@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "host/host.h"
@@ -29,6 +30,7 @@ TEST(ClockRest, ASpinningWaitEndsOnTimeAndUsesLittleCpu) {
     const double wallStart = Ms(CLOCK_MONOTONIC), cpuStart = Ms(CLOCK_PROCESS_CPUTIME_ID);
     WaitSince(host::TickMs(), 1000);
     const double wall = Ms(CLOCK_MONOTONIC) - wallStart, cpu = Ms(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
+    std::printf("a wait of %.1f ms used %.2f ms of CPU: %.2f %% of a core\n", wall, cpu, cpu / wall * 100);
     EXPECT_GE(wall, 999);
     EXPECT_LT(wall, 1100);  // a read every millisecond or so: late by little, on a busy machine too
     EXPECT_LT(cpu / wall, 0.05) << cpu << " ms of CPU in " << wall << " ms";
