@@ -60,7 +60,7 @@ void DealTable() {
     gameRecord = GameRecord{};
     gameRecord.dealSeed = DEAL_SEED;
     gameRecord.replayDeal = 1;
-    gameRecord.gameState = Deal;
+    gameRecord.gameState = GameState::Deal;
     StartDeal();
     gameRecord.score = 123456;  // a few digits more for the status line
     gameRecord.superBonus = 64;
@@ -119,7 +119,7 @@ void BM_RedrawBoard(benchmark::State& state, bool full, bool plainVersion) {
     } else {
         kbench::AgainstFloor(state, [] { RedrawBoard(); }, CopyFrame);
     }
-    gameRecord.gameState = Play;
+    gameRecord.gameState = GameState::Play;
 }
 
 // The same full table with every card picture replaced by noise: the most

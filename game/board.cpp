@@ -48,5 +48,5 @@ void RedrawBoard() {
     MarkEmptiedColumns();
     surface.BlitKeyed(barImage, 0, 0, 240, 26);
     DrawStatus();
-    if (cardsLeft == 0) gameRecord.gameState = Cleared;
+    if (cardsLeft == 0) gameRecord.gameState = GameState::Cleared;
 }

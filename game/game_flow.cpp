@@ -17,7 +17,7 @@ const char* const VERSION_BANNER = "v1.0 KESTREL C++17 EDITION";
 
 namespace {
 
-bool Held(KeySlot slot) { return surface.keyStates[slot] == 1; }
+bool Held(KeySlot slot) { return surface.keyStates[SlotIndex(slot)] == 1; }
 bool Touching() { return stylusDown == 1; }
 // A touch not yet acted on.
 bool FreshTouch() { return Touching() && tapLatch == 0; }
@@ -41,22 +41,22 @@ void OpenMenu() {
     surface.BlitBlended(menuImage, 0, 17, 64, 68);
     surface.BlitKeyed(barImage, 0, 0, 240, 26);  // the bar lies over the panel's top rows
     surface.Present();
-    gameRecord.gameState = Menu;
+    gameRecord.gameState = GameState::Menu;
 }
 
 }  // namespace
 
 void RunStep() {
     switch (gameRecord.gameState) {
-        case Deal: StartDeal(); break;
-        case Play: StepPlay(); break;
-        case Title: StepTitle(); break;
-        case Menu: StepMenu(); break;
-        case Cleared: FinishClearedTable(); break;
+        case GameState::Deal: StartDeal(); break;
+        case GameState::Play: StepPlay(); break;
+        case GameState::Title: StepTitle(); break;
+        case GameState::Menu: StepMenu(); break;
+        case GameState::Cleared: FinishClearedTable(); break;
     }
 }
 
-bool QuitRequested() { return Held(Start) || InQuitZone(); }
+bool QuitRequested() { return Held(KeySlot::Start) || InQuitZone(); }
 
 int RunMainLoop() {
     for (;;) {
@@ -93,7 +93,7 @@ void StartDeal() {
     surface.BlitOpaque(addImage, STOCK_X, PILE_Y, CARD_WIDTH, CARD_HEIGHT);
     g.wasteOffset += WASTE_STEP;
     surface.Present();
-    g.gameState = Play;
+    g.gameState = GameState::Play;
 }
 
 void StepTitle() {
@@ -102,18 +102,18 @@ void StepTitle() {
         surface.BlitKeyed(titleImage, 0, 0, 240, 320);
         surface.Present();
     }
-    if (Touching()) gameRecord.gameState = Deal;
+    if (Touching()) gameRecord.gameState = GameState::Deal;
 }
 
 // Seven tests in order; each sees what the earlier ones changed.
 void StepPlay() {
     GameRecord& g = gameRecord;
     if (g.cardsDealt == 52) DrawStockCross();
-    if (g.cardsDealt < 52 && tapLatch == 0 && (Held(A) || (Touching() && InStockZone()))) {
+    if (g.cardsDealt < 52 && tapLatch == 0 && (Held(KeySlot::A) || (Touching() && InStockZone()))) {
         tapLatch = 1;
         DrawFromStock();
     }
-    if (!Held(A) && !Touching()) tapLatch = 0;
+    if (!Held(KeySlot::A) && !Touching()) tapLatch = 0;
     if (Touching() && InBannerZone() && bannerShown == 0) {
         bannerShown = 1;
         surface.DrawText(&FontTable, 1, 190, WHITE, "%s", VERSION_BANNER);
@@ -124,7 +124,7 @@ void StepPlay() {
         surface.DrawText(&FontTable, 1, 190, BACKGROUND, "%s", VERSION_BANNER);  // erases it
         surface.Present();
     }
-    if (tapLatch == 0 && (Held(C) || (InMenuButton() && Touching()))) OpenMenu();
+    if (tapLatch == 0 && (Held(KeySlot::C) || (InMenuButton() && Touching()))) OpenMenu();
     if (Touching() && tapLatch == 0 && InTableBand()) {
         tapLatch = 1;
         PlayColumn(stylusX);
@@ -140,20 +140,20 @@ void StepMenu() {
     if (FreshTouch() && InMenuItem(69, 88)) {
         tapLatch = 1;
         RedrawBoard();
-        g.gameState = Play;
+        g.gameState = GameState::Play;
     }
     if (FreshTouch() && InMenuItem(18, 44)) {
         tapLatch = 1;
         surface.BlitKeyed(shuffleImage, 60, 195, 120, 16);
         g.carryScore = 0;
         g.replayDeal = 0;
-        g.gameState = Deal;
+        g.gameState = GameState::Deal;
     }
     if (FreshTouch() && InMenuItem(46, 67)) {
         tapLatch = 1;
         g.carryScore = 0;
         g.replayDeal = 1;
-        g.gameState = Deal;
+        g.gameState = GameState::Deal;
     }
 }
 

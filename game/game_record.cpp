@@ -7,7 +7,7 @@
 
 GameRecord gameRecord = [] {
     GameRecord record{};
-    record.gameState = Title;
+    record.gameState = GameState::Title;
     return record;
 }();
 

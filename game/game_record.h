@@ -6,7 +6,8 @@
 
 typedef int32_t CardId;  // 1..52; 0 is no card
 
-enum GameState : int32_t { Deal = 0, Play = 1, Title = 2, Menu = 3, Cleared = 4 };
+enum class GameState : int32_t { Deal = 0, Play = 1, Title = 2, Menu = 3, Cleared = 4 };
+static_assert(sizeof(GameState) == 4, "the record keeps the state as a 32-bit word");
 
 constexpr int DECK_CARDS = 52;
 constexpr int COLUMNS = 7;

@@ -96,5 +96,5 @@ void FinishClearedTable() {
     WaitSince(t2, 1000);
     ShowStage();
     g.replayDeal = 0;
-    g.gameState = Deal;
+    g.gameState = GameState::Deal;
 }

@@ -19,8 +19,11 @@ constexpr uint16_t BACKGROUND = 0x0293;
 constexpr uint16_t WHITE = 0xFFFF;
 constexpr uint16_t RED = 0xF800;
 
-// The index of Surface::keyStates.
-enum KeySlot { Up = 0, Down = 1, Left = 2, Right = 3, A = 4, B = 5, C = 6, Start = 7, ExtraC0 = 8, ExtraC1 = 9 };
+// The index of Surface::keyStates: the key list's eight buttons in its
+// order, then the two fixed extra codes.
+enum class KeySlot : int32_t { Up = 0, Down = 1, Left = 2, Right = 3, A = 4, B = 5, C = 6, Start = 7, ExtraC0 = 8, ExtraC1 = 9 };
+constexpr int SlotIndex(KeySlot slot) { return static_cast<int>(slot); }
+static_assert(SlotIndex(KeySlot::ExtraC1) == KEY_SLOTS - 1, "one key state per slot");
 
 // A decoded picture: RGB565 pixels, rows bottom-up, no header. Its size is
 // passed by every caller; pixelCount bounds what a blit may read.

@@ -42,7 +42,7 @@ TEST_F(BoardTest, AFreshTableShows35CardsEachLowerOverTheOneAbove) {
     EXPECT_EQ(At(2, 58), Blended(g.Tableau[1][1]));
     EXPECT_EQ(At(2, 59), surface.Mix(CardColour(g.Tableau[1][2]), Blended(g.Tableau[1][1])));
     EXPECT_EQ(CountPixels(0, 27, 239, 200, STAR_COLOUR), 0);
-    EXPECT_EQ(g.gameState, Play);
+    EXPECT_EQ(g.gameState, GameState::Play);
 }
 
 TEST_F(BoardTest, AnEmptyTableShowsSevenStarsWithTheirValuesAndIsCleared) {
@@ -55,7 +55,7 @@ TEST_F(BoardTest, AnEmptyTableShowsSevenStarsWithTheirValuesAndIsCleared) {
         // The value's white text lies in the three cells from ColumnX + 5, rows 48..55.
         EXPECT_GT(CountPixels(ColumnX(col) + 5, 48, ColumnX(col) + 28, 55, WHITE), 10) << col;
     }
-    EXPECT_EQ(gameRecord.gameState, Cleared);
+    EXPECT_EQ(gameRecord.gameState, GameState::Cleared);
 }
 
 TEST_F(BoardTest, AStarShowsOnlyOnceTheTopCardIsGone) {
@@ -68,7 +68,7 @@ TEST_F(BoardTest, AStarShowsOnlyOnceTheTopCardIsGone) {
     gameRecord.Tableau[3][1] = 0;
     RedrawBoard();
     EXPECT_EQ(At(ColumnX(3) + 10, 40), STAR_COLOUR);
-    EXPECT_EQ(gameRecord.gameState, Play);
+    EXPECT_EQ(gameRecord.gameState, GameState::Play);
 }
 
 TEST_F(BoardTest, StatusLineShowsTheRecordsNumbers) {

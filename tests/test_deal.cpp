@@ -52,7 +52,7 @@ TEST_F(DealTest, AfterStartDealTheRecordIsReadyForPlay) {
     EXPECT_EQ(g.carryScore, 0);
     EXPECT_EQ(g.replayDeal, 0);
     EXPECT_EQ(g.wasteRank, CardRank(g.Deck[36]));
-    EXPECT_EQ(g.gameState, Play);
+    EXPECT_EQ(g.gameState, GameState::Play);
 }
 
 TEST_F(DealTest, CarriedScoreSurvivesTheDeal) {

@@ -35,14 +35,14 @@ protected:
 };
 
 TEST_F(FlowTest, TitleIsDrawnOnceAndATouchLeavesItWithoutLatching) {
-    gameRecord.gameState = Title;
+    gameRecord.gameState = GameState::Title;
     EXPECT_EQ(PresentsDuring(StepTitle), 1u);
     EXPECT_EQ(vdev::ScreenPixel(120, 160), TITLE_COLOUR);
     EXPECT_EQ(PresentsDuring(StepTitle), 0u);
-    EXPECT_EQ(gameRecord.gameState, Title);
+    EXPECT_EQ(gameRecord.gameState, GameState::Title);
     SetStylus(100, 100, true);
     StepTitle();
-    EXPECT_EQ(gameRecord.gameState, Deal);
+    EXPECT_EQ(gameRecord.gameState, GameState::Deal);
     EXPECT_EQ(tapLatch, 0);
 }
 
@@ -52,7 +52,7 @@ TEST_F(FlowTest, APlayStepWithoutInputDrawsNothing) {
     for (auto [x, y] : std::vector<std::pair<int, int>>{{100, 20}, {100, 268}, {50, 5}, {80, 19}, {160, 0}, {180, 10}, {40, 300}}) {
         SetStylus(x, y, true);
         EXPECT_EQ(PresentsDuring(StepPlay), 0u) << x << "," << y;
-        EXPECT_EQ(gameRecord.gameState, Play);
+        EXPECT_EQ(gameRecord.gameState, GameState::Play);
         EXPECT_EQ(gameRecord.cardsDealt, 36);
         SetStylus(x, y, false);
         StepPlay();
@@ -60,7 +60,7 @@ TEST_F(FlowTest, APlayStepWithoutInputDrawsNothing) {
 }
 
 TEST_F(FlowTest, HoldingADrawsOneCardUntilReleased) {
-    SetKey(A, true);
+    SetKey(KeySlot::A, true);
     StepPlay();
     EXPECT_EQ(gameRecord.cardsDealt, 37);
     EXPECT_EQ(tapLatch, 1);
@@ -74,11 +74,11 @@ TEST_F(FlowTest, HoldingADrawsOneCardUntilReleased) {
         StepPlay();
     }
     EXPECT_EQ(gameRecord.cardsDealt, 37);
-    EXPECT_EQ(gameRecord.gameState, Play);
-    SetKey(A, false);
+    EXPECT_EQ(gameRecord.gameState, GameState::Play);
+    SetKey(KeySlot::A, false);
     StepPlay();
     EXPECT_EQ(tapLatch, 0);
-    SetKey(A, true);
+    SetKey(KeySlot::A, true);
     StepPlay();
     EXPECT_EQ(gameRecord.cardsDealt, 38);
 }
@@ -121,9 +121,9 @@ TEST_F(FlowTest, WithTheStockEmptyEveryPlayStepShowsTheCrossAndDrawsNothing) {
     EXPECT_EQ(vdev::ScreenPixel(6, 312), RED);
     EXPECT_EQ(vdev::ScreenPixel(30, 312), RED);
     EXPECT_EQ(vdev::ScreenPixel(18, 293), RED);
-    SetKey(A, true);
+    SetKey(KeySlot::A, true);
     StepPlay();
-    SetKey(A, false);
+    SetKey(KeySlot::A, false);
     SetStylus(10, 300, true);
     StepPlay();
     EXPECT_EQ(gameRecord.cardsDealt, 52);
@@ -149,7 +149,7 @@ TEST_F(FlowTest, MenuButtonOpensThePanelAndANewTouchPicksNewDeal) {
     const uint16_t under = surface.backBuffer[30 + 256 * 60];
     SetStylus(49, 19, true);
     EXPECT_EQ(PresentsDuring(StepPlay), 1u);
-    EXPECT_EQ(gameRecord.gameState, Menu);
+    EXPECT_EQ(gameRecord.gameState, GameState::Menu);
     EXPECT_EQ(tapLatch, 1);
     EXPECT_EQ(vdev::ScreenPixel(30, 60), surface.Mix(MENU_COLOUR, under));
     EXPECT_EQ(vdev::ScreenPixel(5, 5), BAR_COLOUR);  // the bar lies over the panel's top
@@ -158,7 +158,7 @@ TEST_F(FlowTest, MenuButtonOpensThePanelAndANewTouchPicksNewDeal) {
     StepMenu();
     SetStylus(10, 30, true);
     EXPECT_EQ(PresentsDuring(StepMenu), 0u);
-    EXPECT_EQ(gameRecord.gameState, Deal);
+    EXPECT_EQ(gameRecord.gameState, GameState::Deal);
     EXPECT_EQ(tapLatch, 1);
     EXPECT_EQ(gameRecord.carryScore, 0);
     EXPECT_EQ(gameRecord.replayDeal, 0);
@@ -171,14 +171,14 @@ TEST_F(FlowTest, MenuButtonOpensThePanelAndANewTouchPicksNewDeal) {
 TEST_F(FlowTest, ReplayDealDealsTheSameCards) {
     GameRecord dealt = gameRecord;
     gameRecord.score = 300;
-    SetKey(C, true);
+    SetKey(KeySlot::C, true);
     StepPlay();
-    SetKey(C, false);
-    ASSERT_EQ(gameRecord.gameState, Menu);
+    SetKey(KeySlot::C, false);
+    ASSERT_EQ(gameRecord.gameState, GameState::Menu);
     StepMenu();
     SetStylus(63, 46, true);
     StepMenu();
-    EXPECT_EQ(gameRecord.gameState, Deal);
+    EXPECT_EQ(gameRecord.gameState, GameState::Deal);
     EXPECT_EQ(gameRecord.replayDeal, 1);
     EXPECT_EQ(tapLatch, 1);
     StartDeal();
@@ -188,14 +188,14 @@ TEST_F(FlowTest, ReplayDealDealsTheSameCards) {
 }
 
 TEST_F(FlowTest, ResumeRedrawsWithoutPresentingUntilTheNextFrame) {
-    SetKey(C, true);
+    SetKey(KeySlot::C, true);
     StepPlay();
-    SetKey(C, false);
+    SetKey(KeySlot::C, false);
     StepMenu();
     const uint16_t panel = vdev::ScreenPixel(30, 60);
     SetStylus(10, 88, true);
     EXPECT_EQ(PresentsDuring(StepMenu), 0u);
-    EXPECT_EQ(gameRecord.gameState, Play);
+    EXPECT_EQ(gameRecord.gameState, GameState::Play);
     EXPECT_EQ(tapLatch, 1);  // the touch that resumed plays no column
     EXPECT_EQ(vdev::ScreenPixel(30, 60), panel);
     StepPlay();
@@ -210,27 +210,27 @@ TEST_F(FlowTest, ResumeRedrawsWithoutPresentingUntilTheNextFrame) {
 }
 
 TEST_F(FlowTest, HeldCOpensTheMenuAgainOnceAPlayStepReleasesTheLatch) {
-    SetKey(C, true);
+    SetKey(KeySlot::C, true);
     StepPlay();
     StepMenu();
     SetStylus(10, 80, true);  // resume
     StepMenu();
-    ASSERT_EQ(gameRecord.gameState, Play);
+    ASSERT_EQ(gameRecord.gameState, GameState::Play);
     SetStylus(10, 80, false);
     StepPlay();  // A and stylus up: latch released, then C opens the menu in the same step
-    EXPECT_EQ(gameRecord.gameState, Menu);
+    EXPECT_EQ(gameRecord.gameState, GameState::Menu);
 }
 
 TEST_F(FlowTest, MenuItemsOnlyActInsideTheirRows) {
-    SetKey(C, true);
+    SetKey(KeySlot::C, true);
     StepPlay();
-    SetKey(C, false);
+    SetKey(KeySlot::C, false);
     for (auto [x, y] : std::vector<std::pair<int, int>>{{64, 30}, {10, 45}, {10, 68}, {10, 89}, {10, 17}}) {
         SetStylus(x, y, false);
         StepMenu();
         SetStylus(x, y, true);
         StepMenu();
-        EXPECT_EQ(gameRecord.gameState, Menu) << x << "," << y;
+        EXPECT_EQ(gameRecord.gameState, GameState::Menu) << x << "," << y;
     }
 }
 
@@ -243,7 +243,7 @@ TEST_F(FlowTest, MenuItemsActOnlyOnATouchMadeWhileTheMenuShows) {
         GameState after;
         int32_t replayDeal;
     };
-    for (const Item item : {Item{10, 30, Deal, 0}, Item{63, 46, Deal, 1}, Item{0, 88, Play, 0}}) {
+    for (const Item item : {Item{10, 30, GameState::Deal, 0}, Item{63, 46, GameState::Deal, 1}, Item{0, 88, GameState::Play, 0}}) {
         const std::string where = std::to_string(item.x) + "," + std::to_string(item.y);
         for (const bool byButton : {false, true}) {
             ResetWorld();
@@ -253,23 +253,23 @@ TEST_F(FlowTest, MenuItemsActOnlyOnATouchMadeWhileTheMenuShows) {
                 SetStylus(10, 10, true);
             } else {
                 SetStylus(item.x, item.y, false);
-                SetKey(C, true);
+                SetKey(KeySlot::C, true);
             }
             StepPlay();
-            ASSERT_EQ(gameRecord.gameState, Menu) << where;
-            SetKey(C, false);
+            ASSERT_EQ(gameRecord.gameState, GameState::Menu) << where;
+            SetKey(KeySlot::C, false);
             // The opening touch dragged onto the item, or the last position resting on it.
             SetStylus(item.x, item.y, byButton);
             for (int i = 0; i < 3; ++i) StepMenu();
-            EXPECT_EQ(gameRecord.gameState, Menu) << where << " byButton " << byButton;
+            EXPECT_EQ(gameRecord.gameState, GameState::Menu) << where << " byButton " << byButton;
             if (byButton) {  // A held keeps the latch as the stylus lifts
-                SetKey(A, true);
+                SetKey(KeySlot::A, true);
                 SetStylus(item.x, item.y, false);
                 StepMenu();
                 SetStylus(item.x, item.y, true);
                 StepMenu();
-                EXPECT_EQ(gameRecord.gameState, Menu) << where << " with A held";
-                SetKey(A, false);
+                EXPECT_EQ(gameRecord.gameState, GameState::Menu) << where << " with A held";
+                SetKey(KeySlot::A, false);
             }
             SetStylus(item.x, item.y, false);
             StepMenu();
@@ -278,7 +278,7 @@ TEST_F(FlowTest, MenuItemsActOnlyOnATouchMadeWhileTheMenuShows) {
             StepMenu();
             EXPECT_EQ(gameRecord.gameState, item.after) << where;
             EXPECT_EQ(tapLatch, 1);
-            if (item.after == Deal) {
+            if (item.after == GameState::Deal) {
                 EXPECT_EQ(gameRecord.replayDeal, item.replayDeal) << where;
             }
         }

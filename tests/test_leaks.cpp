@@ -77,10 +77,10 @@ void Script() {
     }
     switch (calls) {
         case 3: vdev::QueueStylus(host::EventKind::StylusUp, 120, 160); break;  // the deal
-        case 5: vdev::QueueKey(true, vdev::KeyCode(A)); break;                  // a draw
-        case 7: vdev::QueueKey(false, vdev::KeyCode(A)); break;
+        case 5: vdev::QueueKey(true, vdev::KeyCode(SlotIndex(KeySlot::A))); break;                  // a draw
+        case 7: vdev::QueueKey(false, vdev::KeyCode(SlotIndex(KeySlot::A))); break;
         case 9: vdev::QueueStylus(host::EventKind::StylusDown, 10, 10); break;  // the menu
-        case 11: vdev::QueueKey(true, vdev::KeyCode(Start)); break;             // quit
+        case 11: vdev::QueueKey(true, vdev::KeyCode(SlotIndex(KeySlot::Start))); break;             // quit
         default: break;
     }
 }

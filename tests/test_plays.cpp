@@ -156,7 +156,7 @@ TEST_F(PlaysTest, WasteFanGrowsThreePixelsACardAndSpansTo222WithAll52) {
     FillAlternatingTable();
     PlayWholeColumns(35);
     EXPECT_EQ(gameRecord.wasteOffset, 3 * 52);
-    EXPECT_EQ(gameRecord.gameState, Cleared);
+    EXPECT_EQ(gameRecord.gameState, GameState::Cleared);
     const int lastX = 38 + 3 * 51;
     EXPECT_EQ(lastX, 191);
     for (int y = 269; y <= 316; ++y) {
@@ -205,7 +205,7 @@ protected:
         gameRecord.stockLeft = stockLeft;
         gameRecord.cardsDealt = 52 - stockLeft;
         PlayColumn(TapX(1));
-        ASSERT_EQ(gameRecord.gameState, Cleared);
+        ASSERT_EQ(gameRecord.gameState, GameState::Cleared);
         ASSERT_EQ(gameRecord.score, 1110u);
         ASSERT_EQ(gameRecord.superBonus, 16u);
     }
@@ -236,7 +236,7 @@ TEST_F(ClearedTableTest, WithStockLeftTheFlatFourIsShownThenBanked) {
     EXPECT_LE(stages[2].tick - 50000, 2510u);
     EXPECT_GE(stages[3].tick - stages[2].tick, 1000u);
     EXPECT_LE(stages[3].tick - stages[2].tick, 1010u);
-    EXPECT_EQ(gameRecord.gameState, Deal);
+    EXPECT_EQ(gameRecord.gameState, GameState::Deal);
     EXPECT_EQ(gameRecord.carryScore, 1);
     EXPECT_EQ(gameRecord.replayDeal, 0);
     EXPECT_EQ(gameRecord.superBonus, 4u);
@@ -278,7 +278,7 @@ TEST_F(ClearedTableTest, TheNextDealKeepsTheScore) {
     StartDeal();
     EXPECT_EQ(gameRecord.score, score);
     EXPECT_EQ(gameRecord.superBonus, 0u);
-    EXPECT_EQ(gameRecord.gameState, Play);
+    EXPECT_EQ(gameRecord.gameState, GameState::Play);
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ protected:
         const GameState before = gameRecord.gameState;
         RedrawBoard();
         EXPECT_TRUE(SameFrame(canvas)) << what;
-        EXPECT_EQ(gameRecord.gameState, cards == 0 ? Cleared : before) << what;
+        EXPECT_EQ(gameRecord.gameState, cards == 0 ? GameState::Cleared : before) << what;
     }
 
     plain::Canvas canvas;
@@ -86,10 +86,10 @@ TEST_F(ReferenceFrames, BoardFramesThroughWholeGames) {
         ExpectRedrawEqual("fresh deal " + std::to_string(seed));
         // Mid-game: tap every column and draw, as a player would, checking
         // the board after each round until the stock is spent.
-        for (int round = 0; round < 17 && gameRecord.gameState == Play; ++round) {
+        for (int round = 0; round < 17 && gameRecord.gameState == GameState::Play; ++round) {
             for (int col = 1; col <= COLUMNS; ++col) PlayColumn(ColumnX(col) + 16);
-            if (gameRecord.gameState == Play && gameRecord.cardsDealt < 52) DrawFromStock();
-            if (gameRecord.gameState == Play) ExpectRedrawEqual("seed " + std::to_string(seed) + " round " + std::to_string(round));
+            if (gameRecord.gameState == GameState::Play && gameRecord.cardsDealt < 52) DrawFromStock();
+            if (gameRecord.gameState == GameState::Play) ExpectRedrawEqual("seed " + std::to_string(seed) + " round " + std::to_string(round));
         }
     }
 }

@@ -55,26 +55,26 @@ TEST_F(WindowProcTest, KeysSetTheirSlotsAndRepeatsChangeNothing) {
     }
     Send(WM_KEYDOWN, 0xC0);
     Send(WM_KEYDOWN, 0xC1);
-    EXPECT_EQ(surface.keyStates[ExtraC0], 1);
-    EXPECT_EQ(surface.keyStates[ExtraC1], 1);
+    EXPECT_EQ(surface.keyStates[SlotIndex(KeySlot::ExtraC0)], 1);
+    EXPECT_EQ(surface.keyStates[SlotIndex(KeySlot::ExtraC1)], 1);
     Send(WM_KEYUP, static_cast<uint16_t>(keys.vkA));
-    EXPECT_EQ(surface.keyStates[A], 0);
-    EXPECT_EQ(surface.keyStates[C], 1);
+    EXPECT_EQ(surface.keyStates[SlotIndex(KeySlot::A)], 0);
+    EXPECT_EQ(surface.keyStates[SlotIndex(KeySlot::C)], 1);
 }
 
 TEST_F(WindowProcTest, FirstMatchWinsAndOnlyTheLow16BitsCount) {
     surface.keyList.vkC = surface.keyList.vkA;      // two entries share a code
     surface.keyList.vkUp = 0xC0;                    // an entry shares the extra code
     Send(WM_KEYDOWN, static_cast<uint16_t>(surface.keyList.vkA));
-    EXPECT_EQ(surface.keyStates[A], 1);
-    EXPECT_EQ(surface.keyStates[C], 0);
+    EXPECT_EQ(surface.keyStates[SlotIndex(KeySlot::A)], 1);
+    EXPECT_EQ(surface.keyStates[SlotIndex(KeySlot::C)], 0);
     Send(WM_KEYDOWN, 0xC0);
-    EXPECT_EQ(surface.keyStates[Up], 1);
-    EXPECT_EQ(surface.keyStates[ExtraC0], 0);
+    EXPECT_EQ(surface.keyStates[SlotIndex(KeySlot::Up)], 1);
+    EXPECT_EQ(surface.keyStates[SlotIndex(KeySlot::ExtraC0)], 0);
     Send(WM_KEYDOWN, 0x70000 | static_cast<uint16_t>(surface.keyList.vkB));
-    EXPECT_EQ(surface.keyStates[B], 1);
+    EXPECT_EQ(surface.keyStates[SlotIndex(KeySlot::B)], 1);
     RecordKeyUp(&surface, 0xABC0000u | static_cast<uint16_t>(surface.keyList.vkB));
-    EXPECT_EQ(surface.keyStates[B], 0);
+    EXPECT_EQ(surface.keyStates[SlotIndex(KeySlot::B)], 0);
     int16_t before[KEY_SLOTS];
     std::copy(surface.keyStates, surface.keyStates + KEY_SLOTS, before);
     Send(WM_KEYDOWN, 0x1234);  // in no list

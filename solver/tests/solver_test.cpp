@@ -363,7 +363,7 @@ TEST(SolverReplayInGame, ClearingLinesClearTheTable) {
         ++clearable;
         ASSERT_EQ(PlayInGame(seed, v.moves), "") << "seed " << seed;
         EXPECT_EQ(CardsOnTable(), 0) << "seed " << seed;
-        EXPECT_EQ(gameRecord.gameState, Cleared) << "seed " << seed;
+        EXPECT_EQ(gameRecord.gameState, GameState::Cleared) << "seed " << seed;
     }
     EXPECT_GT(clearable, 200);
 }
@@ -374,7 +374,7 @@ TEST(SolverReplayInGame, BestLinesScoreWhatTheyClaim) {
         const Position p = solver::DealPosition(seed);
         const solver::BestLine line = solver::Best(p);
         ASSERT_EQ(PlayInGame(seed, line.moves), "") << "seed " << seed;
-        EXPECT_EQ(gameRecord.gameState == Cleared, line.clears) << "seed " << seed;
+        EXPECT_EQ(gameRecord.gameState == GameState::Cleared, line.clears) << "seed " << seed;
         if (line.clears) {
             ++cleared;
             FinishClearedTable();  // banks the streak and adds the 4 on the game's clock

@@ -136,7 +136,7 @@ bool Step() {
         if (error.empty() && vdev::FramesShown() > frames)
             error = world->checker.CheckStatus(world->reader, vdev::Screen(), after.record);
     }
-    if (!error.empty()) fuzz::Fail("step in state %d: %s", before.record.gameState, error.c_str());
+    if (!error.empty()) fuzz::Fail("step in state %d: %s", static_cast<int>(before.record.gameState), error.c_str());
     // QuitGame is not run: it would release the pictures this process keeps.
     return QuitRequested();
 }

@@ -66,7 +66,7 @@ void SetStylus(int x, int y, bool down) {
     stylusDown = down ? 1 : 0;
 }
 
-void SetKey(int slot, bool held) { surface.keyStates[slot] = held ? 1 : 0; }
+void SetKey(KeySlot slot, bool held) { surface.keyStates[SlotIndex(slot)] = held ? 1 : 0; }
 
 void DealSeed(int seed) {
     gameRecord.dealSeed = seed;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gfx/surface.h"
+
 namespace game_fixture {
 
 uint16_t CardColour(int cardId);
@@ -26,7 +28,7 @@ void InstallPlainPictures();
 void ReleasePlainPictures();
 
 void SetStylus(int x, int y, bool down);
-void SetKey(int slot, bool held);
+void SetKey(KeySlot slot, bool held);
 
 // Deals the given seed as a replayed deal does.
 void DealSeed(int seed);

@@ -9,7 +9,7 @@
 
 void ResetGameMemory() {
     gameRecord = GameRecord{};
-    gameRecord.gameState = Title;
+    gameRecord.gameState = GameState::Title;
     tapLatch = bannerShown = titleShown = 0;
     stylusX = stylusY = stylusDown = 0;
     std::memset(surface.keyStates, 0, sizeof surface.keyStates);

@@ -74,7 +74,7 @@ std::string DrawDealScene(const std::vector<std::string>& args) {
 // Plays on until two columns are empty (or no move is left) and a streak shows.
 std::string DrawMidGameScene(const std::vector<std::string>& args) {
     DealFromArgs(args);
-    while ((EmptiedColumns() < 2 || gameRecord.superBonus == 0) && gameRecord.gameState == Play && PlayOneMove()) {
+    while ((EmptiedColumns() < 2 || gameRecord.superBonus == 0) && gameRecord.gameState == GameState::Play && PlayOneMove()) {
     }
     return "";
 }
@@ -83,10 +83,10 @@ std::string DrawMenuScene(const std::vector<std::string>& args) {
     DealFromArgs(args);
     for (int moves = 0; moves < 6 && PlayOneMove(); ++moves) {
     }
-    surface.keyStates[C] = 1;
+    surface.keyStates[SlotIndex(KeySlot::C)] = 1;
     StepPlay();
-    surface.keyStates[C] = 0;
-    return gameRecord.gameState == Menu ? "" : "the menu did not open";
+    surface.keyStates[SlotIndex(KeySlot::C)] = 0;
+    return gameRecord.gameState == GameState::Menu ? "" : "the menu did not open";
 }
 
 std::string DrawTitleScene(const std::vector<std::string>&) {

@@ -116,7 +116,7 @@ void WriteFrame(const std::string& name) {
 
 void PrintState(uint64_t step) {
     const GameRecord& g = gameRecord;
-    const int state = g.gameState >= 0 && g.gameState <= 4 ? g.gameState : 0;
+    const int state = static_cast<int>(g.gameState) >= 0 && static_cast<int>(g.gameState) <= 4 ? static_cast<int>(g.gameState) : 0;
     std::printf("{\"step\":%llu,\"state\":\"%s\",\"score\":%u,\"superBonus\":%u,\"stockLeft\":%d,\"cardsDealt\":%d,"
                 "\"wasteRank\":%d,\"wasteOffset\":%d,\"dealSeed\":%d,\"carryScore\":%d,\"replayDeal\":%d,"
                 "\"tapLatch\":%d,\"tableau\":[",

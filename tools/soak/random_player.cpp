@@ -110,7 +110,7 @@ int RandomPlayer::BestColumn(const std::vector<int>& playable) const {
 void RandomPlayer::Quit() {
     quitAsked_ = true;
     switch (Uniform(0, 2)) {
-        case 0: Press(Start); break;
+        case 0: Press(SlotIndex(KeySlot::Start)); break;
         case 1: Tap(Uniform(181, 239), Uniform(0, 19)); break;
         default:
             closeSent_ = true;
@@ -143,14 +143,14 @@ void RandomPlayer::Plan(bool wantQuit) {
         return Add(ups);
     }
     switch (g.gameState) {
-        case Title:
+        case GameState::Title:
             return Chance(0.9) ? Tap(Uniform(0, 179), Uniform(0, 319)) : Add({}, Uniform(1, 3));
-        case Menu:
+        case GameState::Menu:
             return Chance(0.85) ? MenuChoice() : Add({}, 1);
-        case Deal:
-        case Cleared:
+        case GameState::Deal:
+        case GameState::Cleared:
             return Add({}, 1, Chance(0.2) ? static_cast<uint32_t>(Uniform(0, 5000)) : 0);
-        case Play:
+        case GameState::Play:
             break;
     }
     const std::vector<int> playable = PlayableColumns();
@@ -159,11 +159,11 @@ void RandomPlayer::Plan(bool wantQuit) {
     if (!playable.empty() && Chance(0.75)) return Tap((BestColumn(playable) - 1) * 34 + Uniform(0, 33), Uniform(21, 267));
     if (playable.empty() && g.cardsDealt < DECK_CARDS && Chance(0.6)) {
         if (Chance(0.5)) return Tap(Uniform(0, 33), Uniform(269, 319));
-        return Press(A, Chance(0.8) ? 1 : Uniform(2, 4));
+        return Press(SlotIndex(KeySlot::A), Chance(0.8) ? 1 : Uniform(2, 4));
     }
     if (playable.empty() && g.cardsDealt >= DECK_CARDS && Chance(0.6)) {
         // A dead deal: usually a new one from the menu.
-        Chance(0.5) ? Tap(Uniform(0, 49), Uniform(0, 19)) : Press(C);
+        Chance(0.5) ? Tap(Uniform(0, 49), Uniform(0, 19)) : Press(SlotIndex(KeySlot::C));
         return MenuChoice();
     }
     const int pick = Uniform(0, 999);
@@ -171,14 +171,14 @@ void RandomPlayer::Plan(bool wantQuit) {
     if (pick < 450) {  // the stock, by touch or by A
         if (Chance(0.5)) return Tap(Uniform(0, 33), Uniform(269, 319));
         if (Chance(0.2)) {  // A held through a few touches: the latch stays set
-            Add({Key(true, KeyCode(A))});
+            Add({Key(true, KeyCode(SlotIndex(KeySlot::A)))});
             Tap(Uniform(0, 239), Uniform(21, 267));
-            return Add({Key(false, KeyCode(A))});
+            return Add({Key(false, KeyCode(SlotIndex(KeySlot::A)))});
         }
-        return Press(A, Chance(0.8) ? 1 : Uniform(2, 4));
+        return Press(SlotIndex(KeySlot::A), Chance(0.8) ? 1 : Uniform(2, 4));
     }
     if (pick < 500) {  // the menu
-        if (Chance(0.5)) Tap(Uniform(0, 49), Uniform(0, 19)); else Press(C, Uniform(1, 2));
+        if (Chance(0.5)) Tap(Uniform(0, 49), Uniform(0, 19)); else Press(SlotIndex(KeySlot::C), Uniform(1, 2));
         return MenuChoice();
     }
     if (pick < 580) {  // the banner, held a while, perhaps slid off
@@ -189,10 +189,10 @@ void RandomPlayer::Plan(bool wantQuit) {
     }
     if (pick < 700) {  // any button, any code; some stay held
         uint32_t code = KeyCode(Uniform(0, 9));
-        if (code == KeyCode(Start)) code = KeyCode(B);  // Start quits: only in Quit()
+        if (code == KeyCode(SlotIndex(KeySlot::Start))) code = KeyCode(SlotIndex(KeySlot::B));  // Start quits: only in Quit()
         if (Chance(0.2)) code = static_cast<uint32_t>(rng_());
         if (Chance(0.2)) code |= static_cast<uint32_t>(Uniform(1, 0xFFFF)) << 16;  // above bit 15: ignored
-        if ((code & 0xFFFF) == KeyCode(Start)) code = KeyCode(B);
+        if ((code & 0xFFFF) == KeyCode(SlotIndex(KeySlot::Start))) code = KeyCode(SlotIndex(KeySlot::B));
         if (Chance(0.3)) {
             held_.push_back(code);
             return Add({Key(true, code)}, Uniform(1, 3));

@@ -57,7 +57,7 @@ std::string Compare(const Snapshot& e, const Snapshot& a) {
         {"wasteOffset", x.wasteOffset, y.wasteOffset}, {"score", x.score, y.score},
         {"stockLeft", x.stockLeft, y.stockLeft},       {"superBonus", x.superBonus, y.superBonus},
         {"carryScore", x.carryScore, y.carryScore},   {"replayDeal", x.replayDeal, y.replayDeal},
-        {"dealSeed", x.dealSeed, y.dealSeed},         {"gameState", x.gameState, y.gameState},
+        {"dealSeed", x.dealSeed, y.dealSeed},         {"gameState", static_cast<long long>(x.gameState), static_cast<long long>(y.gameState)},
         {"tapLatch", e.tapLatch, a.tapLatch},         {"bannerShown", e.bannerShown, a.bannerShown},
         {"titleShown", e.titleShown, a.titleShown},   {"stylusX", e.stylusX, a.stylusX},
         {"stylusY", e.stylusY, a.stylusY},            {"stylusDown", e.stylusDown, a.stylusDown},
@@ -208,7 +208,7 @@ std::string RecordChecker::CheckDeal(const Snapshot& before, const Snapshot& aft
     if (before.record.carryScore == 0) x.score = 0;
     x.carryScore = 0;
     x.replayDeal = 0;
-    x.gameState = Play;
+    x.gameState = GameState::Play;
     std::string error = Compare(e, after);
     if (!error.empty()) return "deal: " + error;
 
@@ -230,7 +230,7 @@ std::string RecordChecker::CheckDeal(const Snapshot& before, const Snapshot& aft
 Snapshot RecordChecker::ExpectPlay(const Snapshot& before, CardId* lastWaste) const {
     Snapshot e = before;
     GameRecord& g = e.record;
-    const bool a = before.keys[A] == 1, c = before.keys[C] == 1, down = before.stylusDown == 1;
+    const bool a = before.keys[SlotIndex(KeySlot::A)] == 1, c = before.keys[SlotIndex(KeySlot::C)] == 1, down = before.stylusDown == 1;
     const int32_t x = before.stylusX, y = before.stylusY;
     if (g.cardsDealt < DECK_CARDS && e.tapLatch == 0 && (a || (down && x <= 33 && y >= 269))) {
         e.tapLatch = 1;
@@ -248,7 +248,7 @@ Snapshot RecordChecker::ExpectPlay(const Snapshot& before, CardId* lastWaste) co
     if (!down && e.bannerShown == 1) e.bannerShown = 0;
     if (e.tapLatch == 0 && (c || (x <= 49 && y <= 19 && down))) {
         e.tapLatch = 1;
-        g.gameState = Menu;
+        g.gameState = GameState::Menu;
     }
     if (down && e.tapLatch == 0 && y >= 21 && y <= 267) {
         e.tapLatch = 1;
@@ -264,7 +264,7 @@ Snapshot RecordChecker::ExpectPlay(const Snapshot& before, CardId* lastWaste) co
             if (g.superBonus == 0) g.superBonus = 2;
             g.score += static_cast<uint32_t>(row * 10);
             if (g.Tableau[col][1] == 0) g.score += static_cast<uint32_t>(col * 100);
-            if (TableCards(g) == 0) g.gameState = Cleared;
+            if (TableCards(g) == 0) g.gameState = GameState::Cleared;
             g.wasteRank = Rank(card);
             *lastWaste = card;
         }
@@ -277,13 +277,13 @@ std::string RecordChecker::CheckStep(const Snapshot& before, const Snapshot& aft
     Snapshot e = before;
     GameRecord& x = e.record;
     switch (b.gameState) {
-        case Title:
+        case GameState::Title:
             e.titleShown = 1;
-            if (before.stylusDown == 1) x.gameState = Deal;
+            if (before.stylusDown == 1) x.gameState = GameState::Deal;
             return Compare(e, after);
-        case Deal:
+        case GameState::Deal:
             return CheckDeal(before, after);
-        case Play: {
+        case GameState::Play: {
             if (!Dealt()) return "a Play step without a deal on the table";
             CardId waste = lastWaste_;
             e = ExpectPlay(before, &waste);
@@ -294,33 +294,33 @@ std::string RecordChecker::CheckStep(const Snapshot& before, const Snapshot& aft
             lastWaste_ = waste;
             return CheckInvariants(after.record);
         }
-        case Menu: {
+        case GameState::Menu: {
             // An item takes a touch made while the menu shows: the latch is
             // released as in play, and an item that acts sets it.
             const bool left = before.stylusX <= 63, down = before.stylusDown == 1;
             const int32_t y = before.stylusY;
-            if (before.keys[A] != 1 && !down) e.tapLatch = 0;
+            if (before.keys[SlotIndex(KeySlot::A)] != 1 && !down) e.tapLatch = 0;
             if (down && e.tapLatch == 0 && left && y >= 69 && y <= 88) {
                 e.tapLatch = 1;
-                x.gameState = Play;
+                x.gameState = GameState::Play;
             }
             if (down && e.tapLatch == 0 && left && y >= 18 && y <= 44) {
                 e.tapLatch = 1;
                 x.carryScore = 0;
                 x.replayDeal = 0;
-                x.gameState = Deal;
+                x.gameState = GameState::Deal;
             }
             if (down && e.tapLatch == 0 && left && y >= 46 && y <= 67) {
                 e.tapLatch = 1;
                 x.carryScore = 0;
                 x.replayDeal = 1;
-                x.gameState = Deal;
+                x.gameState = GameState::Deal;
             }
             const std::string error = Compare(e, after);
             if (!error.empty()) return "menu: " + error;
             return Dealt() ? CheckInvariants(after.record) : "";
         }
-        case Cleared: {
+        case GameState::Cleared: {
             if (TableCards(b) != 0) return "a Cleared step with cards on the table";
             x.carryScore = 1;
             x.score += x.superBonus;
@@ -331,14 +331,14 @@ std::string RecordChecker::CheckStep(const Snapshot& before, const Snapshot& aft
             }
             x.score += x.superBonus;
             x.replayDeal = 0;
-            x.gameState = Deal;
+            x.gameState = GameState::Deal;
             cleared_ = true;
             ++clearedTables_;
             const std::string error = Compare(e, after);
             return error.empty() ? "" : "cleared table: " + error;
         }
     }
-    return Mismatch("gameState out of 0..4", Title, b.gameState);
+    return Mismatch("gameState out of 0..4", static_cast<long long>(GameState::Title), static_cast<long long>(b.gameState));
 }
 
 std::string RecordChecker::CheckStatus(const NumberReader& reader, const uint16_t* frame, const GameRecord& g) const {
