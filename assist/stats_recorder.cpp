@@ -33,22 +33,22 @@ DealRecorder::DealRecorder(Journal* journal) : DealRecorder(journal, SteadyMs, N
 
 void DealRecorder::Observe(const GameRecord& record, uint32_t hintsThisDeal) {
     switch (record.gameState) {
-        case Deal:
+        case GameState::Deal:
             // The deal on the table is over; the next step deals another.
             if (inDeal_) {
                 End(record, clearedSeen_ ? DealEnding::Cleared
                                          : (record.replayDeal != 0 ? DealEnding::Replay : DealEnding::NewDeal));
             }
             return;
-        case Play:
-        case Menu:
+        case GameState::Play:
+        case GameState::Menu:
             if (!inDeal_) Begin(record);
             hints_ = hintsThisDeal;
             return;
-        case Cleared:
+        case GameState::Cleared:
             clearedSeen_ = inDeal_;
             return;
-        case Title:
+        case GameState::Title:
             return;
     }
 }

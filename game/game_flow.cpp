@@ -136,7 +136,7 @@ void StepPlay() {
 // presents nothing: the panel shows until the next frame.
 void StepMenu() {
     GameRecord& g = gameRecord;
-    if (!Held(A) && !Touching()) tapLatch = 0;
+    if (!Held(KeySlot::A) && !Touching()) tapLatch = 0;
     if (FreshTouch() && InMenuItem(69, 88)) {
         tapLatch = 1;
         RedrawBoard();

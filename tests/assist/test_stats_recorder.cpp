@@ -48,7 +48,7 @@ protected:
         SetStylus(x, y, false);
         Step();
     }
-    void Press(int slot) {
+    void Press(KeySlot slot) {
         Step();
         SetKey(slot, true);
         Step();
@@ -58,7 +58,7 @@ protected:
     void PlayLine(const std::vector<solver::Move>& moves) {
         for (const solver::Move& move : moves) {
             if (move.IsDraw()) {
-                Press(A);
+                Press(KeySlot::A);
             } else {
                 Tap(ColumnX(move.column) + CARD_WIDTH / 2, 120);
             }
@@ -67,11 +67,11 @@ protected:
     // Opens the menu with C and touches one of its items, which ends the
     // deal: the next step deals.
     void MenuItem(int y) {
-        Press(C);
+        Press(KeySlot::C);
         SetStylus(10, y, true);
         Step();
         SetStylus(10, y, false);
-        ASSERT_EQ(gameRecord.gameState, Deal);
+        ASSERT_EQ(gameRecord.gameState, GameState::Deal);
     }
 
     stats_test::ScratchFolder scratch_;
@@ -90,14 +90,14 @@ TEST_F(StatsRecorder, EachWayADealEndsIsWrittenOnce) {
 
     // The deal asked for by number, as the command line does: a replayed seed.
     gameRecord = GameRecord{};
-    gameRecord.gameState = Deal;
+    gameRecord.gameState = GameState::Deal;
     gameRecord.dealSeed = kSeed;
     gameRecord.replayDeal = 1;
     Step();
-    ASSERT_EQ(gameRecord.gameState, Play);
+    ASSERT_EQ(gameRecord.gameState, GameState::Play);
     hints_ = 2;
     PlayLine(verdict.moves);  // the last touch's release waits out the cleared-table sequence
-    ASSERT_EQ(gameRecord.gameState, Deal);
+    ASSERT_EQ(gameRecord.gameState, GameState::Deal);
     EXPECT_TRUE(journal_->Entries().empty()) << "written when the next deal starts, with its last points";
     const uint32_t clearedScore = gameRecord.score;
     Step();  // the next deal, the score carried
@@ -119,9 +119,9 @@ TEST_F(StatsRecorder, EachWayADealEndsIsWrittenOnce) {
     const int32_t secondSeed = gameRecord.dealSeed;
     hints_ = 0;
     date_ += 600;
-    Press(A);
-    Press(A);
-    Press(A);
+    Press(KeySlot::A);
+    Press(KeySlot::A);
+    Press(KeySlot::A);
     MenuItem(30);
     ASSERT_EQ(journal_->Entries().size(), 1u);
     Step();
@@ -145,7 +145,7 @@ TEST_F(StatsRecorder, EachWayADealEndsIsWrittenOnce) {
     EXPECT_EQ(journal_->Entries()[2].deal, static_cast<uint32_t>(thirdSeed));
     EXPECT_EQ(journal_->Entries()[2].moves, 0u);
     EXPECT_EQ(gameRecord.dealSeed, thirdSeed) << "a replay deals the same number";
-    Press(A);
+    Press(KeySlot::A);
     recorder_->Observe(gameRecord, hints_);
     recorder_->Finish(gameRecord);
     recorder_->Finish(gameRecord);
@@ -177,12 +177,12 @@ TEST_F(StatsRecorder, QuitRightAfterAClearedTableCountsItAsCleared) {
     solver::Verdict verdict = solver::Solve(solver::DealPosition(kSeed));
     ASSERT_TRUE(verdict.clearable);
     gameRecord = GameRecord{};
-    gameRecord.gameState = Deal;
+    gameRecord.gameState = GameState::Deal;
     gameRecord.dealSeed = kSeed;
     gameRecord.replayDeal = 1;
     Step();
     PlayLine(verdict.moves);  // the game ends before the next deal
-    ASSERT_EQ(gameRecord.gameState, Deal);
+    ASSERT_EQ(gameRecord.gameState, GameState::Deal);
     recorder_->Observe(gameRecord, 0);
     recorder_->Finish(gameRecord);
     ASSERT_EQ(journal_->Entries().size(), 1u);
