@@ -19,13 +19,19 @@ constexpr std::size_t kFrameBytes = 164320;    // 320 rows and 240 pixels of row
 uint32_t TickMs();  // milliseconds, wrapping at 2^32
 
 // ---- Input ----
-enum class EventKind { StylusDown, StylusUp, StylusMove, KeyDown, KeyUp, FocusLost, FocusGained, Close };
+// PlayerKey: a key that is no device button, for the players' layer
+// (host/companion.h); the input feed hands it over and the game never sees it.
+enum class EventKind { StylusDown, StylusUp, StylusMove, KeyDown, KeyUp, FocusLost, FocusGained, Close, PlayerKey };
 struct Event {
     EventKind kind;
     uint16_t x;     // stylus events: screen pixels
     uint16_t y;
-    uint32_t key;   // key events: the code, as the key list names it
+    uint32_t key;   // key events: the code, as the key list names it; PlayerKey: a player key's code
 };
+// A player key is pressed once, never held. Its code is its character:
+// '0'-'9' (top row and keypad alike), 'A'-'Z', ' ' for Space, and these two.
+constexpr uint32_t kPlayerKeyEnter = '\r';
+constexpr uint32_t kPlayerKeyEscape = 0x1B;
 // Takes the next input event; false when there is none. Called by the
 // platform only when its own message queue is empty, so a false answer means
 // the game is about to run a step.

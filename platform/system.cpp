@@ -113,6 +113,7 @@ MSG MessageFor(const host::Event& event, HWND window) {
         case host::EventKind::FocusLost: message.message = WM_KILLFOCUS; break;
         case host::EventKind::FocusGained: message.message = WM_SETFOCUS; break;
         case host::EventKind::Close: message.message = WM_CLOSE; break;
+        case host::EventKind::PlayerKey: Unsupported("PollEvent giving a player's key", event.key);
     }
     return message;
 }

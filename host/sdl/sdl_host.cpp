@@ -2,13 +2,16 @@
 // mouse and keyboard, the sound card, the real clock and the files next to
 // the program.
 //
+// Input goes through the input feed (host/common/input_feed.h): a click or a
+// key however quick is seen by a step while down and by one while up.
+//
 // Where it departs from a pure poll: when a poll finds no input and no new
 // frame was presented since the last step, PollEvent waits for input up to
 // one display refresh before answering "none" (up to a tenth of a second once
 // several steps in a row were quiet), so that a game waiting for the player
-// does not burn a core. Every queued message is still handled before the next
-// step, the step after input runs at once, and the steps keep running; the
-// game sees nothing different, only idle steps that come further apart.
+// does not burn a core. It never waits while the feed holds input back for a
+// later step, the step after input runs at once, and the steps keep running;
+// the game sees nothing different, only idle steps that come further apart.
 //
 // The game's timed waits read the clock in a loop within one step; after the
 // first few reads of a step, each read rests a millisecond first. The clock
@@ -26,6 +29,7 @@
 #include <string>
 
 #include "host/common/device_fs.h"
+#include "host/common/input_feed.h"
 #include "host/host.h"
 #include "host/sdl/desktop_window.h"
 #include "host/sdl/device_root.h"
@@ -46,6 +50,7 @@ constexpr long kClockRestNs = 1000000;
 struct Desktop {
     desktop::DesktopWindow window;
     desktop::InputTranslator input;
+    host::InputFeed feed;
     desktop::FramePacer pacer{17};
     desktop::MoveSound sound;
     std::unique_ptr<desktop::InstanceChannel> channel;
@@ -124,18 +129,22 @@ bool HandledByWindow(Desktop& d, const SDL_Event& in) {
     return f11;
 }
 
-// The next SDL event that means something to the game, waiting up to
-// waitMs for one; window matters met on the way are dealt with.
-bool NextGameEvent(Desktop& d, uint32_t waitMs, host::Event* event) {
+// Moves SDL's events into the feed: every one waiting, or with waitMs the
+// first that means something to the game, waiting up to waitMs for it.
+// Window matters met on the way are dealt with.
+void FillFeed(Desktop& d, uint32_t waitMs) {
     const uint32_t start = NowMs();
     SDL_Event in;
     for (;;) {
         const uint32_t waited = NowMs() - start;
         const bool got = waitMs == 0 ? SDL_PollEvent(&in) != 0
                                      : waited < waitMs && SDL_WaitEventTimeout(&in, static_cast<int>(waitMs - waited));
-        if (!got) return false;
+        if (!got) return;
         if (HandledByWindow(d, in)) continue;
-        if (d.input.Translate(in, d.window.ShownInWindow(), event)) return true;
+        host::Event event;
+        if (!d.input.Translate(in, d.window.ShownInWindow(), &event)) continue;
+        d.feed.Push(event);
+        if (waitMs != 0) return;
     }
 }
 
@@ -172,13 +181,18 @@ bool PollEvent(Event* event) {
     d.clockReadsInStep = 0;
     if (!d.window.IsOpen()) return false;
     AnswerRaiseRequests(d);
-    if (NextGameEvent(d, 0, event)) return Delivered(d, *event);
+    FillFeed(d, 0);
+    if (d.feed.Next(event)) return Delivered(d, *event);
     ShowWaitingFrame(d);
     if (d.pacer.Idle()) d.sound.Start();  // once the game waits for the player, not before the title is up
-    const uint32_t wait = d.pacer.IdleWaitMs(NowMs());
-    if (wait > 0 && NextGameEvent(d, wait, event)) return Delivered(d, *event);
+    const uint32_t wait = d.feed.Empty() ? d.pacer.IdleWaitMs(NowMs()) : 0;
+    if (wait > 0) {
+        FillFeed(d, wait);
+        if (d.feed.Next(event)) return Delivered(d, *event);
+    }
     ShowWaitingFrame(d);
     d.pacer.StepBegins();
+    d.feed.StepBoundary();
     return false;
 }
 

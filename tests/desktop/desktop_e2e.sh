@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real kestrel in a virtual X server: the title as kestrel-sim draws it,
-# a click deals, a click on the stock draws (and sounds), hovering never
+# a zero-delay click deals, a click on the stock draws (and sounds), a
+# zero-delay one draws too, hovering never
 # reaches the game, a second start raises the first and leaves it running,
 # the focus comes and goes, an uncovered window repaints itself, Ctrl+Q and
 # the window's close both end the game with 0; and without a display
@@ -61,10 +62,15 @@ start_kestrel() {
   window=$("$probe" window "$kestrel_pid" 30000) || fail "no kestrel window"
 }
 
-# Reference frames from the simulator: the title, a fresh deal, one draw.
-printf 'step 2\ndown 120 290\nstep\nup 120 290\nstep\ndown 10 290\nstep\nup 10 290\nstep\n' >"$work/script"
+# A click as a touchpad tap or xdotool makes it: press and release at once.
+quick_click() {
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+}
+
+# Reference frames from the simulator: the title, a fresh deal, one draw, two draws.
+printf 'step 2\ndown 120 290\nstep\nup 120 290\nstep\ndown 10 290\nstep\nup 10 290\nstep\ndown 10 290\nstep\nup 10 290\nstep\n' >"$work/script"
 "$sim" --root "$device" --frames "$work/sim" --script "$work/script" >/dev/null || fail "kestrel-sim"
-title=$work/sim/step-00001.png deal=$work/sim/step-00004.png draw=$work/sim/step-00005.png
+title=$work/sim/step-00001.png deal=$work/sim/step-00004.png draw=$work/sim/step-00005.png draw2=$work/sim/step-00007.png
 status_rows=(0 176 240 96)  # score, stock count and streak: the same for every deal
 
 Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
@@ -143,8 +149,8 @@ wait_for 10 bash -c "[ \"\$('$probe' size $window)\" = '760 1000' ]" || fail "F1
 "$probe" shows "$window" "$title" 10000 || fail "title not shown after full screen"
 [ "$("$probe" geometry "$window")" = "760x1000+0+0" ] || fail "F11 again put the window at $("$probe" geometry "$window")"
 
-echo "== a click deals"
-tap "$window" 380 890  # (120, 290): held into the first play step, it lies in no zone there
+echo "== a zero-delay click deals"
+quick_click "$window" 380 890  # (120, 290): in no zone of the first play step
 "$probe" shows "$window" "$deal" 10000 "${status_rows[@]}" || fail "no deal"
 "$probe" shows "$window" "$deal" 5000 0 268 36 52 || fail "no stock after the deal"
 [ -s "$work/audio.raw" ] && tr -d '\0' <"$work/audio.raw" | grep -q . && fail "sound before any move"
@@ -162,6 +168,10 @@ tap "$window" 5 890
 "$probe" shows "$window" "$draw" 10000 "${status_rows[@]}" || fail "no draw"
 has_sound() { [ -s "$work/audio.raw" ] && tr -d '\0' <"$work/audio.raw" | grep -q .; }
 wait_for 10 has_sound || fail "no samples written after the move"
+
+echo "== a zero-delay click on the stock draws"
+quick_click "$window" 5 890
+"$probe" shows "$window" "$draw2" 10000 "${status_rows[@]}" || fail "no draw from a zero-delay click"
 
 "$probe" focus "$window"
 sleep 0.3

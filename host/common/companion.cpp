@@ -1,0 +1,12 @@
+#include "host/companion.h"
+
+namespace host {
+
+namespace {
+Companion* registered = nullptr;
+}  // namespace
+
+void SetCompanion(Companion* companion) { registered = companion; }
+Companion* CurrentCompanion() { return registered; }
+
+}  // namespace host

@@ -1,0 +1,69 @@
+#include "host/common/input_feed.h"
+
+#include "host/companion.h"
+
+namespace host {
+
+void InputFeed::Push(const Event& event) { held_.push_back(event); }
+
+bool InputFeed::Next(Event* event) {
+    const Companion* companion = CurrentCompanion();
+    if (companion != nullptr && !companion->GameReadsInput()) return false;
+    while (!held_.empty() && held_.front().kind == EventKind::PlayerKey) {
+        const Event playerKey = held_.front();
+        held_.pop_front();
+        HandToCompanion(playerKey);
+    }
+    if (held_.empty() || WouldChangeTwice(held_.front())) return false;
+    *event = held_.front();
+    held_.pop_front();
+    Note(*event);
+    return true;
+}
+
+void InputFeed::StepBoundary() {
+    stylusChanged_ = false;
+    keysChanged_.clear();
+    if (Companion* companion = CurrentCompanion()) companion->BetweenSteps();
+}
+
+bool InputFeed::WouldChangeTwice(const Event& event) const {
+    switch (event.kind) {
+        case EventKind::StylusDown: return stylusChanged_ && !stylusDown_;
+        case EventKind::StylusUp: return stylusChanged_ && stylusDown_;
+        case EventKind::KeyDown: return keysChanged_.count(event.key) != 0 && keysDown_.count(event.key) == 0;
+        case EventKind::KeyUp: return keysChanged_.count(event.key) != 0 && keysDown_.count(event.key) != 0;
+        default: return false;  // moves, focus and close change no held state
+    }
+}
+
+// Only a real change counts: a key repeat or a release of a key the game
+// never saw pressed passes through.
+void InputFeed::Note(const Event& event) {
+    const bool down = event.kind == EventKind::StylusDown || event.kind == EventKind::KeyDown;
+    switch (event.kind) {
+        case EventKind::StylusDown:
+        case EventKind::StylusUp:
+            if (stylusDown_ != down) stylusChanged_ = true;
+            stylusDown_ = down;
+            break;
+        case EventKind::KeyDown:
+        case EventKind::KeyUp:
+            if ((keysDown_.count(event.key) != 0) != down) keysChanged_.insert(event.key);
+            if (down) keysDown_.insert(event.key);
+            else keysDown_.erase(event.key);
+            break;
+        default: break;
+    }
+}
+
+// The companion's events go first, in its order; without a companion the key
+// means nothing and is dropped.
+void InputFeed::HandToCompanion(const Event& playerKey) {
+    Companion* companion = CurrentCompanion();
+    if (companion == nullptr) return;
+    const std::vector<Event> instead = companion->OnPlayerKey(playerKey.key, stylusDown_);
+    held_.insert(held_.begin(), instead.begin(), instead.end());
+}
+
+}  // namespace host
