@@ -107,11 +107,14 @@ TEST(InputFeed, HandsEachStepOneChangeOfTheStylusAndOfEachKey) {
         {"a move after the release waits for it", "D@1,1 U@1,1 M@2,2", "D@1,1 | U@1,1 M@2,2"},
         {"a quick key", "A+ A-", "A+ | A-"},
         {"two keys change in the same step", "A+ C+ A- C-", "A+ C+ | A- C-"},
-        {"a key waits behind the stylus, in order", "D@1,1 U@1,1 A+ A-", "D@1,1 | U@1,1 A+ | A-"},
-        {"the stylus waits behind a key, in order", "A+ A- D@1,1 U@1,1", "A+ | A- D@1,1 | U@1,1"},
+        {"a key waits behind the stylus, in order", "D@1,1 U@1,1 A+ A-", "D@1,1 | U@1,1 | A+ | A-"},
+        {"the stylus waits behind a key, in order", "A+ A- D@1,1 U@1,1", "A+ | A- | D@1,1 | U@1,1"},
         {"key repeats are no change", "A+ A+ A+ A-", "A+ A+ A+ | A-"},
         {"a release the game never saw pressed passes", "A- C+ C-", "A- C+ | C-"},
         {"a press while pressed only moves", "D@1,1 D@2,2 U@2,2", "D@1,1 D@2,2 | U@2,2"},
+        {"a press waits for a step after another release", "A+ D@1,1 A- U@1,1 C+ D@2,2",
+         "A+ D@1,1 | A- U@1,1 | C+ D@2,2"},
+        {"releases share a step", "A+ C+ D@1,1 A- C- U@1,1", "A+ C+ D@1,1 | A- C- U@1,1"},
         {"focus and close never wait", "D@1,1 F- U@1,1 F+ X", "D@1,1 F- | U@1,1 F+ X"},
         {"a press held over many steps", "D@1,1 M@2,2", "D@1,1 M@2,2"},
         {"nothing", "", ""},
@@ -127,6 +130,8 @@ TEST(InputFeed, PlayerKeysGoToTheCompanionWhenTheyReachTheFront) {
         {"the tap goes before what came after the key", "P1 D@7,7 U@7,7", "?1 D@5,5 | U@9,9 | D@7,7 | U@7,7"},
         {"asked at delivery: the pointer holds the stylus", "D@7,7 P1 U@7,7", "D@7,7 ?1h | U@7,7"},
         {"a key becomes a button press", "P2 P2", "?2 A+ | A- ?2 | A+ | A-"},
+        {"a tap after a button press waits for the release's step", "P2 P1 P2",
+         "?2 A+ | A- ?1 | D@5,5 | U@9,9 ?2 | A+ | A-"},
         {"a key the companion drops", "P9 A+", "?9 A+"},
     };
     for (const Case& c : cases) {
@@ -140,8 +145,8 @@ TEST(InputFeed, WithoutACompanionPlayerKeysAreDropped) { EXPECT_EQ(Steps("P1 D@1
 TEST(InputFeed, HoldsInputWhileTheGameIgnoresIt) {
     FakeCompanion companion;
     companion.reads = "ynny";
-    EXPECT_EQ(Steps("D@1,1 U@1,1 P2", &companion), "D@1,1 | | | U@1,1 ?2 A+ | A-");
-    EXPECT_EQ(companion.boundaries, 4);
+    EXPECT_EQ(Steps("D@1,1 U@1,1 P2", &companion), "D@1,1 | | | U@1,1 ?2 | A+ | A-");
+    EXPECT_EQ(companion.boundaries, 5);
 }
 
 }  // namespace

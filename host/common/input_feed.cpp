@@ -14,7 +14,7 @@ bool InputFeed::Next(Event* event) {
         held_.pop_front();
         HandToCompanion(playerKey);
     }
-    if (held_.empty() || WouldChangeTwice(held_.front())) return false;
+    if (held_.empty() || MustWait(held_.front())) return false;
     *event = held_.front();
     held_.pop_front();
     Note(*event);
@@ -24,14 +24,19 @@ bool InputFeed::Next(Event* event) {
 void InputFeed::StepBoundary() {
     stylusChanged_ = false;
     keysChanged_.clear();
+    released_ = false;
     if (Companion* companion = CurrentCompanion()) companion->BetweenSteps();
 }
 
-bool InputFeed::WouldChangeTwice(const Event& event) const {
+// A second change of the same thing waits for the next step; so does a press
+// after a release, since the game frees its latch only in a step that sees
+// the stylus and the buttons up.
+bool InputFeed::MustWait(const Event& event) const {
     switch (event.kind) {
-        case EventKind::StylusDown: return stylusChanged_ && !stylusDown_;
+        case EventKind::StylusDown: return !stylusDown_ && (stylusChanged_ || released_);
         case EventKind::StylusUp: return stylusChanged_ && stylusDown_;
-        case EventKind::KeyDown: return keysChanged_.count(event.key) != 0 && keysDown_.count(event.key) == 0;
+        case EventKind::KeyDown:
+            return keysDown_.count(event.key) == 0 && (keysChanged_.count(event.key) != 0 || released_);
         case EventKind::KeyUp: return keysChanged_.count(event.key) != 0 && keysDown_.count(event.key) != 0;
         default: return false;  // moves, focus and close change no held state
     }
@@ -45,11 +50,13 @@ void InputFeed::Note(const Event& event) {
         case EventKind::StylusDown:
         case EventKind::StylusUp:
             if (stylusDown_ != down) stylusChanged_ = true;
+            if (stylusDown_ && !down) released_ = true;
             stylusDown_ = down;
             break;
         case EventKind::KeyDown:
         case EventKind::KeyUp:
             if ((keysDown_.count(event.key) != 0) != down) keysChanged_.insert(event.key);
+            if (keysDown_.count(event.key) != 0 && !down) released_ = true;
             if (down) keysDown_.insert(event.key);
             else keysDown_.erase(event.key);
             break;

@@ -1,9 +1,11 @@
 // The input a host has translated, on its way to the game: held in order and
 // handed out at most one change of the stylus and of each key per game step,
 // so that every press is seen by at least one step while down and every
-// release by one while up, with nothing dropped and nothing invented. Moves
-// while the stylus is down only update its position, in order. Player keys
-// are handed to the companion (host/companion.h) at delivery time.
+// release by one while up, with nothing dropped and nothing invented. A press
+// never shares a step with a release before it (the game frees its latch only
+// in a step that sees everything up). Moves while the stylus is down only
+// update its position, in order. Player keys are handed to the companion
+// (host/companion.h) at delivery time.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +23,7 @@ public:
 
     // The host's PollEvent: the next event for the game, or false when there
     // is none to give before the game's next step (none held, or the next one
-    // would be a second change in this step, or the game's step ignores input).
+    // must wait for the next step, or the game's step ignores input).
     bool Next(Event* event);
 
     // The host, right before PollEvent answers "none": the step boundary. The
@@ -32,7 +34,7 @@ public:
     bool Empty() const { return held_.empty(); }
 
 private:
-    bool WouldChangeTwice(const Event& event) const;
+    bool MustWait(const Event& event) const;
     void Note(const Event& event);
     void HandToCompanion(const Event& playerKey);
 
@@ -41,6 +43,7 @@ private:
     std::set<uint32_t> keysDown_;  // codes the game was last told are down
     bool stylusChanged_ = false;   // since the last step boundary
     std::set<uint32_t> keysChanged_;
+    bool released_ = false;        // something was let go since the last step boundary
 };
 
 }  // namespace host
