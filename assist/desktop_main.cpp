@@ -1,16 +1,24 @@
-// The desktop program's entry: reads the command line, then hands over to
-// WinMain as the device's start-up code did, with the program's own instance.
+// The desktop program's entry: reads the command line, registers the
+// players' companion (keyboard play, words), then hands over to WinMain as the
+// device's start-up code did, with the program's own instance.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "assist/options.h"
+#include "assist/player_companion.h"
 #include "assist/stats_report.h"
 #include "platform/system.h"
 
 namespace {
 
 constexpr int kBadCommandLineExitCode = 2;
+
+// --announce: each sentence one line, flushed, for a terminal's screen reader.
+void PrintLine(const std::string& sentence) {
+    std::fputs((sentence + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
 
 }  // namespace
 
@@ -30,6 +38,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.stats) return assist::RunStatsCommand(options.json, "", stdout, stderr);
+    static assist::PlayerCompanion companion(options.announce ? PrintLine : assist::PlayerCompanion::Say());
+    host::SetCompanion(&companion);
     static WCHAR commandLine[1] = {0};
     return WinMain(nullptr, nullptr, commandLine, SW_SHOW);
 }

@@ -29,6 +29,11 @@ bool SetJson(Options* options, const char*, std::string*) {
     return true;
 }
 
+bool SetAnnounce(Options* options, const char*, std::string*) {
+    options->announce = true;
+    return true;
+}
+
 const OptionRow* FindRow(const std::string& name) {
     for (const OptionRow& row : OptionTable())
         if (name == row.name) return &row;
@@ -77,6 +82,7 @@ const std::vector<OptionRow>& OptionTable() {
         {"--version", nullptr, "print the version and exit", SetVersion},
         {"--stats", nullptr, "print the statistics (totals and the last deals) and exit", SetStats},
         {"--json", nullptr, "with --stats: print them as JSON", SetJson},
+        {"--announce", nullptr, "say every move in words, one line each on standard output", SetAnnounce},
     };
     return table;
 }

@@ -14,6 +14,7 @@ struct Options {
     bool version = false;
     bool stats = false;  // print the statistics and exit
     bool json = false;   // with stats: as JSON
+    bool announce = false;  // every move in words on standard output
 };
 
 // One row of the option table.

@@ -26,12 +26,25 @@ Button ButtonForKey(SDL_Keycode key, uint16_t modifiers) {
         case SDLK_DOWN: return kDown;
         case SDLK_LEFT: return kLeft;
         case SDLK_RIGHT: return kRight;
-        case SDLK_SPACE: case SDLK_RETURN: case SDLK_KP_ENTER: return kA;
         case SDLK_b: return kB;
-        case SDLK_ESCAPE: case SDLK_m: return kC;
         case SDLK_q: return (modifiers & KMOD_CTRL) != 0 ? kStart : kNoButton;
         default: return kNoButton;
     }
+}
+
+uint32_t PlayerKeyFor(SDL_Keycode key, uint16_t modifiers) {
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return static_cast<uint32_t>('1' + (key - SDLK_KP_1));
+    switch (key) {
+        case SDLK_KP_0: return '0';
+        case SDLK_SPACE: return ' ';
+        case SDLK_RETURN: case SDLK_KP_ENTER: return host::kPlayerKeyEnter;
+        case SDLK_ESCAPE: return host::kPlayerKeyEscape;
+        default: break;
+    }
+    if ((modifiers & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0) return 0;
+    if (key >= SDLK_0 && key <= SDLK_9) return static_cast<uint32_t>(key);
+    if (key >= SDLK_a && key <= SDLK_z && key != SDLK_b) return static_cast<uint32_t>('A' + (key - SDLK_a));
+    return 0;
 }
 
 bool InputTranslator::Translate(const SDL_Event& in, const Rect& shown, host::Event* out) {
@@ -72,7 +85,8 @@ host::Event InputTranslator::StylusAt(host::EventKind kind, ScreenPoint point) c
 }
 
 // A key goes up with the code it went down with, so Ctrl let go before Q
-// still releases Start. Repeats send the code again, which is harmless.
+// still releases Start. Repeats send the code again, which is harmless. A
+// player key is sent once when pressed; holding it does not repeat it.
 bool InputTranslator::TranslateKey(const SDL_KeyboardEvent& key, host::Event* out) {
     const SDL_Scancode scancode = key.keysym.scancode;
     if (key.type == SDL_KEYUP) {
@@ -80,6 +94,12 @@ bool InputTranslator::TranslateKey(const SDL_KeyboardEvent& key, host::Event* ou
         if (held == heldKeys_.end()) return false;
         *out = {host::EventKind::KeyUp, 0, 0, held->second};
         heldKeys_.erase(held);
+        return true;
+    }
+    const uint32_t playerKey = PlayerKeyFor(key.keysym.sym, key.keysym.mod);
+    if (playerKey != 0) {
+        if (key.repeat != 0) return false;
+        *out = {host::EventKind::PlayerKey, 0, 0, playerKey};
         return true;
     }
     const Button button = ButtonForKey(key.keysym.sym, key.keysym.mod);

@@ -1,5 +1,6 @@
 // Desktop input as the device's: the mouse (or a finger) is the stylus, keys
-// are the game buttons, and the window's focus and close are passed on.
+// are the game buttons or player keys, and the window's focus and close are
+// passed on.
 #pragma once
 
 #include <SDL.h>
@@ -23,9 +24,15 @@ enum Button { kUp, kDown, kLeft, kRight, kA, kB, kC, kStart, kNoButton = -1 };
 constexpr int kQuitCornerLeft = 181;
 constexpr int kQuitCornerBottom = 19;
 
-// Arrows, A on Space and Enter, C (menu) on Escape and M, B on B, and Start
-// (which quits at once) on Ctrl+Q only.
+// Arrows, B on B, and Start (which quits at once) on Ctrl+Q only. Space,
+// Enter, Escape and M, which press A and C, are player keys: what they do
+// depends on the screen (assist/keyboard_play.h).
 Button ButtonForKey(SDL_Keycode key, uint16_t modifiers);
+
+// The player key (host.h) a key stands for, or 0: digits of the top row and
+// the keypad, letters other than B without Ctrl, Alt or the logo key, Space,
+// Enter and Escape.
+uint32_t PlayerKeyFor(SDL_Keycode key, uint16_t modifiers);
 
 class InputTranslator {
 public:

@@ -37,6 +37,9 @@ TEST(Options, EachCommandLineIsTakenOrRefusedWithItsReason) {
         {{""}, false, "unexpected argument ''"},
         {{"--help=yes"}, false, "--help takes no value"},
         {{"--version="}, false, "--version takes no value"},
+        {{"--announce"}, true, ""},
+        {{"--announce=1"}, false, "--announce takes no value"},
+        {{"--announce", "yes"}, false, "unexpected argument 'yes'"},
         {{"--\x1b[31mred"}, false, "unknown option '--\\x1B[31mred'"},
         {{"caf\xc3\xa9"}, false, "unexpected argument 'caf\\xC3\\xA9'"},
     };
@@ -68,6 +71,10 @@ TEST(Options, FlagsSetTheirFieldsAndNothingElse) {
     EXPECT_TRUE(stats.stats && !stats.json && !stats.help && !stats.version);
     EXPECT_TRUE(json.stats && json.json);
     EXPECT_FALSE(none.stats || none.json || help.stats || version.stats);
+    Options announce;
+    ASSERT_TRUE(assist::ParseOptions({"--announce"}, &announce, &error));
+    EXPECT_FALSE(none.announce || help.announce || version.announce || stats.announce);
+    EXPECT_TRUE(announce.announce && !announce.help && !announce.version && !announce.stats);
 }
 
 // Every row is in the help, on its own line with its help text, and no two

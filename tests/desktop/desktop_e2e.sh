@@ -6,9 +6,15 @@
 # the focus comes and goes, an uncovered window repaints itself, Ctrl+Q and
 # the window's close both end the game with 0; and without a display
 # kestrel refuses in one line.
-#   desktop_e2e.sh KESTREL KESTREL_SIM XPROBE DEVICE_ROOT
+#
+# Then the whole game from the keyboard with every move in words
+# (--announce): a zero-delay click on a playable column and four column keys
+# typed within a millisecond play as kestrel-sim plays the same moves, the
+# rest of the solver's clearing line typed at once clears the table and the
+# next deal keeps the score; W says the position; the menu's keys.
+#   desktop_e2e.sh KESTREL KESTREL_SIM XPROBE DEVICE_ROOT KESTREL_SOLVE TICK_FOR_DEAL
 set -uo pipefail
-kestrel=$1 sim=$2 probe=$3 device=$4
+kestrel=$1 sim=$2 probe=$3 device=$4 solve=$5 tick_for_deal=$6
 
 failed=0
 fail() { echo "FAIL: $*" >&2; failed=1; exit 1; }
@@ -197,6 +203,104 @@ xdotool keydown ctrl keydown q sleep 0.15 keyup q keyup ctrl
 await_exit "$first" 10
 [ "$code" -eq 0 ] || fail "Ctrl+Q: exit code $code"
 [ ! -e "$XDG_RUNTIME_DIR/kestrel.sock" ] || fail "the instance socket was left behind"
+
+echo "== the keyboard: a deal by Space, told in words"
+"$kestrel" --announce >"$work/announce.log" 2>>"$work/kestrel.log" &
+pids+=($!)
+kestrel_pid=$!
+window=$("$probe" window "$kestrel_pid" 30000) || fail "no kestrel window"
+"$probe" shows "$window" "$title" 30000 || fail "title not shown"
+"$probe" focus "$window"
+said() { grep -q -- "$1" "$work/announce.log"; }
+deals_said() { grep -c ", number [0-9]*\. Waste" "$work/announce.log"; }
+wait_for 10 said "^Kestrel. Space or Enter starts a deal" || fail "no greeting: $(cat "$work/announce.log")"
+# Until the solver finds a clearing line: Space on the title, then new deals from the menu.
+xdotool key 1 space  # the digit does nothing on the title
+line=
+for (( dealt = 1; dealt <= 10; dealt++ )); do
+  wait_for 10 bash -c "[ \$(grep -c 'deal, number' '$work/announce.log') -ge $dealt ]" || fail "deal $dealt not told"
+  seed=$(grep -o 'deal, number [0-9]*' "$work/announce.log" | tail -1 | grep -o '[0-9]*$')
+  line=$("$solve" --moves "$seed" | sed -n 's/^  clear: //p')
+  [ -n "$line" ] && break
+  xdotool key Escape n
+done
+[ -n "$line" ] || fail "no clearable deal in 10"
+echo "deal $seed, clearing line: $line"
+"$probe" shows "$window" "$deal" 5000 "${status_rows[@]}" || fail "the deal's status is not the fresh one"
+
+# The line's first moves: draws up to its first column move, then four more column moves.
+moves=($line)
+first=0
+while [ "${moves[first]}" = D ]; do first=$(( first + 1 )); done
+burst_end=$first columns=0
+while [ "$columns" -lt 4 ]; do
+  burst_end=$(( burst_end + 1 ))
+  [ "${moves[burst_end]}" != D ] && columns=$(( columns + 1 ))
+done
+key_of() { if [ "$1" = D ]; then echo space; else echo "$1"; fi; }
+keys_of() { local m; for m in "$@"; do key_of "$m"; done; }
+# Types keys (xdotool names) with no delay between them. SDL's X11 side
+# drops a second press of one key within the same millisecond (no hand is
+# that fast), so a key typed again goes in the next xdotool run, a few ms later.
+type_at_once() {
+  local group=() key
+  for key in "$@"; do
+    if [[ " ${group[*]} " == *" $key "* ]]; then xdotool key --delay 0 "${group[@]}"; group=(); fi
+    group+=("$key")
+  done
+  [ ${#group[@]} -eq 0 ] || xdotool key --delay 0 "${group[@]}"
+}
+
+echo "== a zero-delay click on a playable column plays it; four column keys within a millisecond play in order"
+for (( i = 0; i < first; i++ )); do xdotool key space; sleep 0.2; done
+quick_click "$window" $(( (34 * moves[first] - 16) * 2 )) 300
+wait_for 5 said " on " || fail "the zero-delay click on column ${moves[first]} played nothing: $(tail -3 "$work/announce.log")"
+type_at_once $(keys_of "${moves[@]:first+1:burst_end-first}")
+# The simulator plays the same moves, slowly, on the same deal.
+{
+  printf 'step 2\ndown 120 160\nstep\nup 120 300\nstep\nstep\n'
+  for m in "${moves[@]:0:burst_end+1}"; do
+    if [ "$m" = D ]; then printf 'key A down\nstep\nkey A up\nstep\n'
+    else printf 'down %d 150\nstep\nup 120 300\nstep\n' $(( 34 * m - 16 )); fi
+  done
+} >"$work/moves.script"
+sim_seed=$("$sim" --root "$device" --script "$work/moves.script" --state | grep '"state":"Play"' | head -1 |
+  grep -o '"dealSeed":[0-9]*' | grep -o '[0-9]*$')
+tick0=$("$tick_for_deal" "$seed" "$sim_seed") || fail "no simulator clock deals $seed"
+"$sim" --root "$device" --tick0 "$tick0" --script "$work/moves.script" --frames "$work/sim-moves" >/dev/null ||
+  fail "kestrel-sim on the moves"
+"$probe" shows "$window" "$work/sim-moves/final.png" 10000 || fail "the window differs from kestrel-sim after the same moves"
+wait_for 5 bash -c "[ \$(grep -c ' on ' '$work/announce.log') -eq 5 ]" ||
+  fail "not 5 plays told after 5 column moves: $(cat "$work/announce.log")"
+
+echo "== the rest of the clearing line typed at once clears the table; the next deal keeps the score"
+type_at_once $(keys_of "${moves[@]:burst_end+1}")
+wait_for 60 said "^Table cleared. Score" || fail "the table was not cleared: $(tail -5 "$work/announce.log")"
+cleared=$(grep -o '^Table cleared. Score [0-9]*' "$work/announce.log" | grep -o '[0-9]*$')
+wait_for 10 said "^Next deal, number" || fail "no next deal: $(tail -3 "$work/announce.log")"
+grep -q "^Next deal, number [0-9]*\. .* Score $cleared\.\$" "$work/announce.log" ||
+  fail "the score $cleared was not carried: $(tail -2 "$work/announce.log")"
+[ "$cleared" -gt 0 ] || fail "cleared with score 0"
+echo "cleared with score $cleared, carried into the next deal"
+
+echo "== W says the position; the menu's keys act only while it shows"
+xdotool key w
+wait_for 5 said "^Waste .* Column 7: .* Score $cleared, SUPER 0\.\$" || fail "W: $(tail -1 "$work/announce.log")"
+told=$(deals_said)
+xdotool key n r
+sleep 0.5
+[ "$(deals_said)" -eq "$told" ] || fail "N or R acted without the menu"
+xdotool key Escape
+wait_for 5 said "^Menu\. " || fail "Escape did not open the menu"
+xdotool key Escape
+wait_for 5 said "^Back to the game\.\$" || fail "Escape did not resume"
+xdotool key m r
+wait_for 10 bash -c "[ \$(grep -c ', number [0-9]*\. Waste' '$work/announce.log') -gt $told ]" || fail "R in the menu did not replay"
+tail -1 "$work/announce.log" | grep -q "^Same deal again, number [0-9]*\. .* Score 0\.\$" ||
+  fail "R: $(tail -1 "$work/announce.log")"
+xdotool keydown ctrl keydown q sleep 0.15 keyup q keyup ctrl
+await_exit "$kestrel_pid" 10
+[ "$code" -eq 0 ] || fail "Ctrl+Q after keyboard play: exit code $code"
 
 echo "== closing the window ends the game with 0"
 start_kestrel

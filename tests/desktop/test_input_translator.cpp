@@ -110,24 +110,52 @@ TEST_F(InputTranslatorTest, OnlyATouchBegunInTheQuitCornerEndsInIt) {
 
 TEST_F(InputTranslatorTest, KeysAreTheButtons) {
     const std::pair<SDL_Keycode, Button> keys[] = {
-        {SDLK_UP, kUp},   {SDLK_DOWN, kDown},     {SDLK_LEFT, kLeft},      {SDLK_RIGHT, kRight},
-        {SDLK_SPACE, kA}, {SDLK_RETURN, kA},      {SDLK_KP_ENTER, kA},     {SDLK_b, kB},
-        {SDLK_ESCAPE, kC}, {SDLK_m, kC}};
+        {SDLK_UP, kUp}, {SDLK_DOWN, kDown}, {SDLK_LEFT, kLeft}, {SDLK_RIGHT, kRight}, {SDLK_b, kB}};
     for (const auto& [key, button] : keys) {
         ASSERT_TRUE(Take(Key(SDL_KEYDOWN, key))) << SDL_GetKeyName(key);
         ExpectKey(host::EventKind::KeyDown, button);
         ASSERT_TRUE(Take(Key(SDL_KEYUP, key))) << SDL_GetKeyName(key);
         ExpectKey(host::EventKind::KeyUp, button);
     }
-    EXPECT_FALSE(Take(Key(SDL_KEYDOWN, SDLK_a)));
-    EXPECT_FALSE(Take(Key(SDL_KEYUP, SDLK_a)));
-    EXPECT_FALSE(Take(Key(SDL_KEYUP, SDLK_SPACE)));  // never went down here
+    EXPECT_FALSE(Take(Key(SDL_KEYUP, SDLK_UP)));  // never went down here
+    EXPECT_FALSE(Take(Key(SDL_KEYDOWN, SDLK_F1)));
+    EXPECT_FALSE(Take(Key(SDL_KEYDOWN, SDLK_TAB)));
+}
+
+// Player keys go once, when pressed: no release, no repeat.
+TEST_F(InputTranslatorTest, OtherKeysArePlayerKeys) {
+    const struct {
+        SDL_Keycode key;
+        Uint16 modifiers;
+        uint32_t playerKey;  // 0: none
+    } keys[] = {
+        {SDLK_1, KMOD_NONE, '1'},       {SDLK_7, KMOD_NONE, '7'},          {SDLK_0, KMOD_NONE, '0'},
+        {SDLK_KP_1, KMOD_NONE, '1'},    {SDLK_KP_7, KMOD_NONE, '7'},       {SDLK_KP_9, KMOD_NONE, '9'},
+        {SDLK_KP_0, KMOD_NONE, '0'},    {SDLK_SPACE, KMOD_NONE, ' '},      {SDLK_RETURN, KMOD_NONE, '\r'},
+        {SDLK_KP_ENTER, KMOD_NONE, '\r'}, {SDLK_ESCAPE, KMOD_NONE, 0x1B},  {SDLK_m, KMOD_NONE, 'M'},
+        {SDLK_n, KMOD_NONE, 'N'},       {SDLK_r, KMOD_NONE, 'R'},          {SDLK_w, KMOD_NONE, 'W'},
+        {SDLK_a, KMOD_NONE, 'A'},       {SDLK_z, KMOD_NONE, 'Z'},          {SDLK_q, KMOD_NONE, 'Q'},
+        {SDLK_3, KMOD_LSHIFT, '3'},     {SDLK_w, KMOD_LCTRL, 0},           {SDLK_n, KMOD_LALT, 0},
+        {SDLK_r, KMOD_LGUI, 0},         {SDLK_4, KMOD_RCTRL, 0},           {SDLK_b, KMOD_NONE, 0},
+        {SDLK_q, KMOD_LCTRL, 0},
+    };
+    for (const auto& k : keys) {
+        const bool taken = Take(Key(SDL_KEYDOWN, k.key, k.modifiers));
+        const bool isPlayerKey = taken && out_.kind == host::EventKind::PlayerKey;
+        EXPECT_EQ(isPlayerKey, k.playerKey != 0) << SDL_GetKeyName(k.key) << " mod " << k.modifiers;
+        if (!isPlayerKey) continue;
+        EXPECT_EQ(out_.key, k.playerKey) << SDL_GetKeyName(k.key);
+        EXPECT_FALSE(Take(Key(SDL_KEYDOWN, k.key, k.modifiers, 1))) << SDL_GetKeyName(k.key) << " repeated";
+        EXPECT_FALSE(Take(Key(SDL_KEYUP, k.key, k.modifiers))) << SDL_GetKeyName(k.key) << " released";
+    }
 }
 
 TEST_F(InputTranslatorTest, StartIsCtrlQOnly) {
-    EXPECT_FALSE(Take(Key(SDL_KEYDOWN, SDLK_q)));
-    EXPECT_FALSE(Take(Key(SDL_KEYUP, SDLK_q)));
-    EXPECT_FALSE(Take(Key(SDL_KEYDOWN, SDLK_q, KMOD_SHIFT)));
+    for (Uint16 modifiers : {KMOD_NONE, KMOD_SHIFT}) {  // Q alone is a letter, not Start
+        ASSERT_TRUE(Take(Key(SDL_KEYDOWN, SDLK_q, modifiers)));
+        EXPECT_EQ(out_.kind, host::EventKind::PlayerKey);
+        EXPECT_FALSE(Take(Key(SDL_KEYUP, SDLK_q, modifiers)));
+    }
     ASSERT_TRUE(Take(Key(SDL_KEYDOWN, SDLK_q, KMOD_RCTRL)));
     ExpectKey(host::EventKind::KeyDown, kStart);
     // Ctrl let go first: Q still releases Start.
@@ -136,9 +164,9 @@ TEST_F(InputTranslatorTest, StartIsCtrlQOnly) {
 }
 
 TEST_F(InputTranslatorTest, KeyRepeatPressesAgain) {
-    ASSERT_TRUE(Take(Key(SDL_KEYDOWN, SDLK_SPACE)));
-    ASSERT_TRUE(Take(Key(SDL_KEYDOWN, SDLK_SPACE, KMOD_NONE, 1)));
-    ExpectKey(host::EventKind::KeyDown, kA);
+    ASSERT_TRUE(Take(Key(SDL_KEYDOWN, SDLK_LEFT)));
+    ASSERT_TRUE(Take(Key(SDL_KEYDOWN, SDLK_LEFT, KMOD_NONE, 1)));
+    ExpectKey(host::EventKind::KeyDown, kLeft);
 }
 
 TEST_F(InputTranslatorTest, FocusAndCloseArePassedOnAndCloseOnlyOnce) {
