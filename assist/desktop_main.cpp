@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "assist/deal_request.h"
 #include "assist/options.h"
 #include "assist/player_companion.h"
 #include "assist/stats_report.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     if (options.stats) return assist::RunStatsCommand(options.json, "", stdout, stderr);
     static assist::PlayerCompanion companion(options.announce ? PrintLine : assist::PlayerCompanion::Say());
     host::SetCompanion(&companion);
+    if (options.deal >= 0) assist::RequestFirstDeal(options.deal);
     static WCHAR commandLine[1] = {0};
     return WinMain(nullptr, nullptr, commandLine, SW_SHOW);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "assist/deal_request.h"
+
 namespace assist {
 
 namespace {
@@ -31,6 +33,18 @@ bool SetJson(Options* options, const char*, std::string*) {
 
 bool SetAnnounce(Options* options, const char*, std::string*) {
     options->announce = true;
+    return true;
+}
+
+bool SetDeal(Options* options, const char* value, std::string* why) {
+    const std::optional<int32_t> deal = ParseDealNumber(value);
+    if (!deal) *why = "not a deal number (a whole number from 0 to 64999)";
+    options->deal = deal.value_or(-1);
+    return deal.has_value();
+}
+
+bool SetVerdict(Options* options, const char*, std::string*) {
+    options->verdict = true;
     return true;
 }
 
@@ -83,6 +97,8 @@ const std::vector<OptionRow>& OptionTable() {
         {"--stats", nullptr, "print the statistics (totals and the last deals) and exit", SetStats},
         {"--json", nullptr, "with --stats: print them as JSON", SetJson},
         {"--announce", nullptr, "say every move in words, one line each on standard output", SetAnnounce},
+        {"--deal", "N", "play deal N (0 to 64999) first, after the title", SetDeal},
+        {"--verdict", nullptr, "say whether the table can still be cleared (V: on and off)", SetVerdict},
     };
     return table;
 }

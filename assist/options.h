@@ -3,6 +3,7 @@
 // options.cpp; the help text and the parsing follow from the row.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ struct Options {
     bool stats = false;  // print the statistics and exit
     bool json = false;   // with stats: as JSON
     bool announce = false;  // every move in words on standard output
+    int32_t deal = -1;     // --deal N: the first deal's number; -1 for a fresh one
+    bool verdict = false;  // --verdict: the verdict shown from the start
 };
 
 // One row of the option table.

@@ -84,6 +84,24 @@ inline bool PanelOnScreen(const PanelPlace& p) {
     return p.x >= 0 && p.y >= 0 && p.w > 0 && p.h > 0 && p.x + p.w <= kScreenWidth && p.y + p.h <= kScreenHeight;
 }
 
+// ---- What the assistant (assist/) shows beside the game ----
+// The assistant calls these on the game's thread, between steps.
+
+// Shows one line for the player, UTF-8: the desktop's window title, the
+// browser's line under the picture; the virtual device keeps every line.
+void SetStatusText(const char* utf8);
+
+struct MarkRect {
+    int x, y, w, h;  // screen pixels: the top-left corner and the size
+};
+// Outlines the rectangle over the shown picture, drawing only inside it and
+// never into the game's frame, until the next key or stylus press reaches
+// the host; an empty rectangle removes it. One off the screen fails loudly.
+void SetMark(const MarkRect& rect);
+inline bool MarkOnScreen(const MarkRect& r) {
+    return r.x >= 0 && r.y >= 0 && r.w >= 0 && r.h >= 0 && r.x + r.w <= kScreenWidth && r.y + r.h <= kScreenHeight;
+}
+
 // ---- Another running instance of the game ----
 bool OtherInstanceRunning();
 void RaiseOtherInstance();

@@ -1,5 +1,6 @@
 #include "host/sdl/desktop_window.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -13,6 +14,13 @@ namespace {
 
 constexpr int kPreferredScale = 2;
 constexpr int kFallbackRefreshHz = 60;
+constexpr int kMarkThickness = 2;  // screen pixels
+constexpr Uint8 kMarkRed = 255, kMarkGreen = 221, kMarkBlue = 0;
+
+// A screen edge (pixel coordinate 0..size) where the picture shows it in the window.
+int ToWindow(int screenPixel, int shownStart, int shownSize, int screenSize) {
+    return shownStart + screenPixel * shownSize / screenSize;
+}
 
 // Drivers that draw where nobody can see: running on them would leave the
 // player with an invisible game.
@@ -118,6 +126,7 @@ void DesktopWindow::Repaint() {
         scaler_.Draw(frame_, target->format, target->pixels, target->pitch, shown);
         if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
         PaintPanel(target, shown);
+        PaintMark(target, shown);
     }
     SDL_UpdateWindowSurface(window_);
 }
@@ -163,6 +172,37 @@ void DesktopWindow::PaintBars(SDL_Surface* target, const Rect& shown) {
     for (const SDL_Rect& bar : bars)
         if (bar.w > 0 && bar.h > 0) SDL_FillRect(target, &bar, black);
 }
+
+void DesktopWindow::PaintMark(SDL_Surface* target, const Rect& shown) const {
+    if (!HasMark()) return;
+    const Uint32 colour = SDL_MapRGB(target->format, kMarkRed, kMarkGreen, kMarkBlue);
+    const int t = std::min({kMarkThickness, mark_.w / 2, mark_.h / 2});
+    const Rect bands[4] = {{mark_.x, mark_.y, mark_.w, t},
+                           {mark_.x, mark_.y + mark_.h - t, mark_.w, t},
+                           {mark_.x, mark_.y, t, mark_.h},
+                           {mark_.x + mark_.w - t, mark_.y, t, mark_.h}};
+    for (const Rect& band : bands) {
+        const int left = ToWindow(band.x, shown.x, shown.w, host::kScreenWidth);
+        const int top = ToWindow(band.y, shown.y, shown.h, host::kScreenHeight);
+        const int right = ToWindow(band.x + band.w, shown.x, shown.w, host::kScreenWidth);
+        const int bottom = ToWindow(band.y + band.h, shown.y, shown.h, host::kScreenHeight);
+        const SDL_Rect pixels{left, top, right - left, bottom - top};
+        SDL_FillRect(target, &pixels, colour);
+    }
+}
+
+void DesktopWindow::SetMark(const Rect& screenRect) {
+    mark_ = screenRect;
+    if (IsOpen()) Repaint();
+}
+
+void DesktopWindow::ClearMark() {
+    if (!HasMark()) return;
+    mark_ = {0, 0, 0, 0};
+    if (IsOpen()) Repaint();
+}
+
+void DesktopWindow::SetTitle(const char* utf8) { SDL_SetWindowTitle(window_, utf8); }
 
 void DesktopWindow::ToggleFullscreen() {
     if (coveringDisplay_) return Uncover();

@@ -32,6 +32,12 @@ public:
     void Repaint();
     // Full screen showing the whole picture, and back to the window as it was.
     void ToggleFullscreen();
+    // Outlines a rectangle of the screen (screen pixels) over the picture
+    // from the next repaint on, until ClearMark; the frame is left as it is.
+    void SetMark(const Rect& screenRect);
+    void ClearMark();
+    bool HasMark() const { return mark_.w > 0 && mark_.h > 0; }
+    void SetTitle(const char* utf8);
     void Raise();
     // A panel over the picture: w x h RGB565 pixels at `place` of the screen,
     // read on every repaint until cleared (so they must live as long).
@@ -58,6 +64,7 @@ private:
     // whole display by hand, and put back.
     void CoverDisplay();
     void Uncover();
+    void PaintMark(SDL_Surface* target, const Rect& shown) const;
 
     SDL_Window* window_ = nullptr;
     const uint16_t* frame_ = nullptr;  // the last frame passed to Show
@@ -66,6 +73,7 @@ private:
     SDL_Rect windowed_{};  // where the window was before it covered the display
     const uint16_t* panel_ = nullptr;
     Rect panelPlace_{0, 0, 0, 0};
+    Rect mark_{0, 0, 0, 0};  // screen pixels; empty when none
 };
 
 }  // namespace desktop

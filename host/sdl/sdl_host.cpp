@@ -148,10 +148,14 @@ void FillFeed(Desktop& d, uint32_t waitMs) {
     }
 }
 
-// A press closes the players' panel: the player has moved on.
+// A press closes the players' panel and takes the assistant's mark away:
+// the player has moved on.
 bool Delivered(Desktop& d, const host::Event& event) {
     d.pacer.InputCame();
-    if (event.kind == host::EventKind::StylusDown || event.kind == host::EventKind::KeyDown) d.window.ClearPanel();
+    if (event.kind == host::EventKind::StylusDown || event.kind == host::EventKind::KeyDown) {
+        d.window.ClearPanel();
+        d.window.ClearMark();
+    }
     return true;
 }
 
@@ -282,6 +286,18 @@ void SetPanel(const uint16_t* pixels, const PanelPlace& place) {
     } else {
         Host().window.SetPanel(pixels, {place.x, place.y, place.w, place.h});
     }
+}
+
+void SetStatusText(const char* utf8) {
+    if (Host().window.IsOpen()) Host().window.SetTitle(utf8);
+}
+
+void SetMark(const MarkRect& rect) {
+    if (!MarkOnScreen(rect)) {
+        std::fprintf(stderr, "kestrel: mark %d,%d %dx%d is off the screen\n", rect.x, rect.y, rect.w, rect.h);
+        std::abort();
+    }
+    Host().window.SetMark({rect.x, rect.y, rect.w, rect.h});
 }
 
 bool OtherInstanceRunning() {

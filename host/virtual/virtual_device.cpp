@@ -42,6 +42,9 @@ struct Device {
     const uint16_t* panel = nullptr;
     host::PanelPlace panelPlace{0, 0, 0, 0};
     uint64_t panelsShown = 0;
+    std::vector<std::string> statusTexts;
+    host::MarkRect mark{0, 0, 0, 0};
+    uint64_t marksSet = 0;
 };
 
 Device& Dev() {
@@ -96,6 +99,11 @@ const std::string& Root() { return Dev().root; }
 const std::vector<FileOpen>& FileOpens() { return Dev().fileOpens; }
 const std::vector<std::string>& Sounds() { return Dev().sounds; }
 
+const std::vector<std::string>& StatusTexts() { return Dev().statusTexts; }
+std::string StatusText() { return Dev().statusTexts.empty() ? "" : Dev().statusTexts.back(); }
+const host::MarkRect& Mark() { return Dev().mark; }
+uint64_t MarksSet() { return Dev().marksSet; }
+
 void SetOtherInstanceRunning(bool running) { Dev().otherInstance = running; }
 int RaiseRequests() { return Dev().raiseRequests; }
 
@@ -126,7 +134,10 @@ bool PollEvent(Event* event) {
     }
     *event = d.events.front();
     d.events.pop_front();
-    if (event->kind == EventKind::StylusDown || event->kind == EventKind::KeyDown) d.panel = nullptr;
+    if (event->kind == EventKind::StylusDown || event->kind == EventKind::KeyDown) {
+        d.panel = nullptr;
+        d.mark = {0, 0, 0, 0};
+    }
     return true;
 }
 
@@ -188,6 +199,17 @@ std::FILE* StreamOpen(const char* devicePath, const char* mode) {
 }
 
 void PlaySoundAsync(const char* devicePath) { Dev().sounds.push_back(devicePath); }
+
+void SetStatusText(const char* utf8) { Dev().statusTexts.push_back(utf8); }
+
+void SetMark(const MarkRect& rect) {
+    if (!MarkOnScreen(rect)) {
+        std::fprintf(stderr, "vdev: mark %d,%d %dx%d is off the screen\n", rect.x, rect.y, rect.w, rect.h);
+        std::abort();
+    }
+    Dev().mark = rect;
+    if (rect.w > 0 && rect.h > 0) ++Dev().marksSet;
+}
 
 bool OtherInstanceRunning() { return Dev().otherInstance; }
 void RaiseOtherInstance() { ++Dev().raiseRequests; }

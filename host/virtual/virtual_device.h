@@ -72,6 +72,11 @@ const std::vector<std::string>& Sounds();
 const uint16_t* PanelPixels();
 host::PanelPlace PanelShown();
 uint64_t PanelsShown();
+// ---- What the assistant shows ----
+const std::vector<std::string>& StatusTexts();  // every line set, oldest first
+std::string StatusText();                        // the line shown now; "" before any
+const host::MarkRect& Mark();                    // the mark shown now; empty when none
+uint64_t MarksSet();                             // marks set since the reset, empty ones not counted
 
 // ---- Another instance ----
 void SetOtherInstanceRunning(bool running);

@@ -42,6 +42,16 @@ TEST(Options, EachCommandLineIsTakenOrRefusedWithItsReason) {
         {{"--announce", "yes"}, false, "unexpected argument 'yes'"},
         {{"--\x1b[31mred"}, false, "unknown option '--\\x1B[31mred'"},
         {{"caf\xc3\xa9"}, false, "unexpected argument 'caf\\xC3\\xA9'"},
+        {{"--deal", "4711"}, true, ""},
+        {{"--deal=0", "--verdict"}, true, ""},
+        {{"--verdict", "--deal", "64999"}, true, ""},
+        {{"--deal"}, false, "--deal needs a value: --deal N"},
+        {{"--deal", "65000"}, false, "--deal '65000': not a deal number (a whole number from 0 to 64999)"},
+        {{"--deal", "-1"}, false, "--deal '-1': not a deal number"},
+        {{"--deal="}, false, "--deal '': not a deal number"},
+        {{"--deal", "12x"}, false, "--deal '12x': not a deal number"},
+        {{"--deal", "\x1b[2J"}, false, "--deal '\\x1B[2J': not a deal number"},
+        {{"--verdict=yes"}, false, "--verdict takes no value"},
     };
     for (const Case& c : cases) {
         Options options;
@@ -75,6 +85,18 @@ TEST(Options, FlagsSetTheirFieldsAndNothingElse) {
     ASSERT_TRUE(assist::ParseOptions({"--announce"}, &announce, &error));
     EXPECT_FALSE(none.announce || help.announce || version.announce || stats.announce);
     EXPECT_TRUE(announce.announce && !announce.help && !announce.version && !announce.stats);
+    EXPECT_EQ(none.deal, -1);
+    EXPECT_FALSE(none.verdict);
+}
+
+TEST(Options, DealAndVerdictAreStored) {
+    Options options;
+    std::string error;
+    ASSERT_TRUE(assist::ParseOptions({"--deal", "4711", "--verdict"}, &options, &error)) << error;
+    EXPECT_EQ(options.deal, 4711);
+    EXPECT_TRUE(options.verdict);
+    ASSERT_TRUE(assist::ParseOptions({"--deal=0"}, &options, &error)) << error;
+    EXPECT_EQ(options.deal, 0);
 }
 
 // Every row is in the help, on its own line with its help text, and no two

@@ -1,0 +1,76 @@
+// The solver at the assistant's service: a question about one position (can
+// its table still be cleared, and which move is next on the best line), and
+// who answers it. Answers carry the question's generation, so the asker can
+// drop an answer about a position that is no longer on the table.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "solver/solver.h"
+
+namespace assist {
+
+struct Question {
+    uint64_t generation = 0;  // the asker's count of positions; echoed in the answer
+    solver::Position position;
+    bool wantHint = false;  // also look for the best-scoring line when none clears
+};
+
+struct Answer {
+    uint64_t generation = 0;
+    bool clearable = false;
+    bool hinted = false;               // a hint was looked for: the table clears, or wantHint
+    std::optional<solver::Move> hint;  // the line's next move; none when nothing is left to play
+};
+
+// The whole work of one question, on the caller's thread: a verdict within
+// a few milliseconds, a best line within about a tenth of a second.
+Answer Analyse(const Question& question);
+
+class Analyst {
+public:
+    virtual ~Analyst() = default;
+    // Called by the assistant on the game's thread; never waits. A question
+    // not yet begun is replaced by the newer one.
+    virtual void Ask(Question question) = 0;
+    // Called by the assistant on the game's thread; never waits. The newest
+    // answer not yet taken, if one is ready.
+    virtual std::optional<Answer> Take() = 0;
+};
+
+// Answers on a worker thread of its own (the desktop): the game's steps
+// never wait for the solver.
+class ThreadAnalyst final : public Analyst {
+public:
+    ThreadAnalyst();
+    ~ThreadAnalyst() override;  // lets the question in hand finish, then joins
+    void Ask(Question question) override;
+    std::optional<Answer> Take() override;
+
+private:
+    void Work();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::optional<Question> pending_;
+    std::optional<Answer> done_;
+    bool stopping_ = false;
+    std::thread worker_;  // last: starts once the rest is built
+};
+
+// Answers on the caller's thread, inside Take (hosts without threads): a
+// step that takes an answer runs as much longer as the question costs.
+class InlineAnalyst final : public Analyst {
+public:
+    void Ask(Question question) override { pending_ = std::move(question); }
+    std::optional<Answer> Take() override;
+
+private:
+    std::optional<Question> pending_;
+};
+
+}  // namespace assist
