@@ -4,6 +4,7 @@
 #include "game/board.h"
 #include "game/game_record.h"
 #include "game/plays.h"
+#include "game/touch_zones.h"
 #include "gfx/font_table.h"
 #include "gfx/surface.h"
 #include "platform/system.h"
@@ -22,13 +23,7 @@ bool Touching() { return stylusDown == 1; }
 // A touch not yet acted on.
 bool FreshTouch() { return Touching() && tapLatch == 0; }
 
-// Touch zones; bounds inclusive.
-bool InStockZone() { return stylusX <= 33 && stylusY >= 269; }
-bool InBannerZone() { return stylusX >= 81 && stylusX <= 159 && stylusY <= 19; }
-bool InMenuButton() { return stylusX <= 49 && stylusY <= 19; }
-bool InTableBand() { return stylusY >= 21 && stylusY <= 267; }
-bool InQuitZone() { return stylusX >= 181 && stylusY <= 19; }
-bool InMenuItem(int top, int bottom) { return stylusX <= 63 && stylusY >= top && stylusY <= bottom; }
+bool StylusIn(const TouchZone& zone) { return zone.Contains(stylusX, stylusY); }
 
 void DrawStockCross() {
     surface.DrawLine(6, 312, 30, 275, RED);
@@ -56,7 +51,7 @@ void RunStep() {
     }
 }
 
-bool QuitRequested() { return Held(KeySlot::Start) || InQuitZone(); }
+bool QuitRequested() { return Held(KeySlot::Start) || StylusIn(QUIT_ZONE); }
 
 int RunMainLoop() {
     for (;;) {
@@ -109,12 +104,12 @@ void StepTitle() {
 void StepPlay() {
     GameRecord& g = gameRecord;
     if (g.cardsDealt == 52) DrawStockCross();
-    if (g.cardsDealt < 52 && tapLatch == 0 && (Held(KeySlot::A) || (Touching() && InStockZone()))) {
+    if (g.cardsDealt < 52 && tapLatch == 0 && (Held(KeySlot::A) || (Touching() && StylusIn(STOCK_ZONE)))) {
         tapLatch = 1;
         DrawFromStock();
     }
     if (!Held(KeySlot::A) && !Touching()) tapLatch = 0;
-    if (Touching() && InBannerZone() && bannerShown == 0) {
+    if (Touching() && StylusIn(BANNER_ZONE) && bannerShown == 0) {
         bannerShown = 1;
         surface.DrawText(&FontTable, 1, 190, WHITE, "%s", VERSION_BANNER);
         surface.Present();
@@ -124,8 +119,8 @@ void StepPlay() {
         surface.DrawText(&FontTable, 1, 190, BACKGROUND, "%s", VERSION_BANNER);  // erases it
         surface.Present();
     }
-    if (tapLatch == 0 && (Held(KeySlot::C) || (InMenuButton() && Touching()))) OpenMenu();
-    if (Touching() && tapLatch == 0 && InTableBand()) {
+    if (tapLatch == 0 && (Held(KeySlot::C) || (StylusIn(MENU_BUTTON_ZONE) && Touching()))) OpenMenu();
+    if (Touching() && tapLatch == 0 && StylusIn(TABLE_BAND)) {
         tapLatch = 1;
         PlayColumn(stylusX);
     }
@@ -137,19 +132,19 @@ void StepPlay() {
 void StepMenu() {
     GameRecord& g = gameRecord;
     if (!Held(KeySlot::A) && !Touching()) tapLatch = 0;
-    if (FreshTouch() && InMenuItem(69, 88)) {
+    if (FreshTouch() && StylusIn(RESUME_ZONE)) {
         tapLatch = 1;
         RedrawBoard();
         g.gameState = GameState::Play;
     }
-    if (FreshTouch() && InMenuItem(18, 44)) {
+    if (FreshTouch() && StylusIn(NEW_DEAL_ZONE)) {
         tapLatch = 1;
         surface.BlitKeyed(shuffleImage, 60, 195, 120, 16);
         g.carryScore = 0;
         g.replayDeal = 0;
         g.gameState = GameState::Deal;
     }
-    if (FreshTouch() && InMenuItem(46, 67)) {
+    if (FreshTouch() && StylusIn(REPLAY_ZONE)) {
         tapLatch = 1;
         g.carryScore = 0;
         g.replayDeal = 1;

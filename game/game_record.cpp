@@ -33,5 +33,5 @@ void ShuffleAndDeal() {
     for (int row = 1; row <= ROWS; ++row)
         for (int col = 1; col <= COLUMNS; ++col) g.Tableau[col][row] = dealt.tableau[col][row];
     g.cardsDealt = FIRST_WASTE_POSITION;
-    for (CardId id = 1; id <= DECK_CARDS; ++id) g.RankTable[id] = (id - 1) % 13 + 1;
+    for (CardId id = 1; id <= DECK_CARDS; ++id) g.RankTable[id] = RankOf(id);
 }

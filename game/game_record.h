@@ -34,6 +34,10 @@ struct GameRecord {
 
 extern GameRecord gameRecord;
 
+// A card's rank, 1 (ace) to 13 (king): the rule the rank table is filled by,
+// for the game and every tool that reads cards from the record.
+constexpr int32_t RankOf(CardId id) { return (id - 1) % 13 + 1; }
+// The rank of a card as the game reads it: from the record's rank table.
 int32_t CardRank(CardId id);
 // Called by StartDeal: unless the deal is replayed, a fresh dealSeed in
 // 0..64999 from the tick count (read once); clears replayDeal.

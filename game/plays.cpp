@@ -3,6 +3,7 @@
 #include "assets/catalogue.h"
 #include "game/board.h"
 #include "game/game_record.h"
+#include "game/touch_zones.h"
 #include "gfx/surface.h"
 #include "platform/system.h"
 
@@ -58,7 +59,7 @@ void DrawFromStock() {
 
 void PlayColumn(int32_t x) {
     GameRecord& g = gameRecord;
-    const int col = x / 34 + 1;
+    const int col = ColumnUnder(x);
     const int row = col <= COLUMNS ? NearestRow(col) : 0;
     if (row > 0 && IsPlayable(CardRank(g.Tableau[col][row]), g.wasteRank)) {
         const CardId card = g.Tableau[col][row];

@@ -1,5 +1,7 @@
 #include "platform/window_proc.h"
 
+#include <cstdlib>
+
 #include "platform/gapi.h"
 
 int32_t stylusX = 0;
@@ -17,11 +19,8 @@ void RecordPosition(LPARAM position) {
 // order, then the two fixed extra codes.
 LRESULT RecordKey(Surface* target, uint32_t keyCode, int16_t value) {
     const uint16_t code = static_cast<uint16_t>(keyCode & 0xFFFF);
-    const GXKeyList& keys = target->keyList;
-    const int16_t codes[KEY_SLOTS] = {keys.vkUp, keys.vkDown, keys.vkLeft, keys.vkRight, keys.vkA,
-                                      keys.vkB,  keys.vkC,    keys.vkStart, 0xC0,       0xC1};
     for (int slot = 0; slot < KEY_SLOTS; ++slot) {
-        if (static_cast<uint16_t>(codes[slot]) == code) {
+        if (KeySlotCode(target->keyList, static_cast<KeySlot>(slot)) == code) {
             target->keyStates[slot] = value;
             break;
         }
@@ -30,6 +29,13 @@ LRESULT RecordKey(Surface* target, uint32_t keyCode, int16_t value) {
 }
 
 }  // namespace
+
+uint16_t KeySlotCode(const GXKeyList& keys, KeySlot slot) {
+    if (SlotIndex(slot) < 0 || SlotIndex(slot) >= KEY_SLOTS) std::abort();  // not a slot: no tool may ask
+    const int16_t codes[KEY_SLOTS] = {keys.vkUp, keys.vkDown, keys.vkLeft, keys.vkRight, keys.vkA,
+                                      keys.vkB,  keys.vkC,    keys.vkStart, 0xC0,       0xC1};
+    return static_cast<uint16_t>(codes[SlotIndex(slot)]);
+}
 
 LRESULT RecordKeyDown(Surface* target, uint32_t keyCode) { return RecordKey(target, keyCode, 1); }
 LRESULT RecordKeyUp(Surface* target, uint32_t keyCode) { return RecordKey(target, keyCode, 0); }

@@ -13,6 +13,11 @@ extern int32_t stylusX;     // last stylus x, kept after the stylus is lifted
 extern int32_t stylusY;     // last stylus y
 extern int32_t stylusDown;  // 1 from stylus down to stylus up
 
+// The key code that sets a slot of keyStates: the key list's code for the
+// eight buttons, 0xC0 and 0xC1 for the two extra slots. Used by RecordKeyDown
+// and RecordKeyUp, and by every tool that presses keys.
+uint16_t KeySlotCode(const GXKeyList& keys, KeySlot slot);
+
 LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT RecordKeyDown(Surface* target, uint32_t keyCode);
 LRESULT RecordKeyUp(Surface* target, uint32_t keyCode);

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "game/game_record.h"
+#include "game/plays.h"
+#include "game/touch_zones.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -87,9 +90,7 @@ int PlayableColumnX(const std::string& state) {
         for (int row = 4; row >= 0; --row) {
             const int card = cells[col * 5 + row];
             if (card == 0) continue;
-            const int r = (card - 1) % 13 + 1;
-            if (r == waste + 1 || waste == r + 1 || (r == 13 && waste == 1) || (r == 1 && waste == 13))
-                return col * 34 + 10;
+            if (IsPlayable(RankOf(card), waste)) return ColumnTap(col + 1).x;
             break;
         }
     }

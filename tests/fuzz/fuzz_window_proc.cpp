@@ -25,13 +25,13 @@
 #include "game/game_flow.h"
 #include "game/game_record.h"
 #include "game/plays.h"
+#include "game/power_on.h"
 #include "gfx/surface.h"
 #include "host/virtual/virtual_device.h"
 #include "platform/startup.h"
 #include "platform/system.h"
 #include "platform/window_proc.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "tools/common/power_on.h"
 #include "tools/soak/record_checker.h"
 
 namespace {
@@ -63,7 +63,7 @@ struct World {
 
 World* world = nullptr;
 
-uint16_t KeyCode(int slot) { return slot < 8 ? vdev::KeyCode(slot) : static_cast<uint16_t>(0xC0 + slot - 8); }
+uint16_t KeyCode(int slot) { return KeySlotCode(surface.keyList, static_cast<KeySlot>(slot)); }
 
 // What the message table says a message does to InputState.
 soak::Snapshot Expected(const soak::Snapshot& before, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "assist/stats_journal.h"
+#include "game/touch_zones.h"
+#include "gfx/surface.h"
 
 namespace {
 
@@ -49,6 +51,9 @@ public:
         return *this;
     }
     Sequence& Tap(int x, int y) { return Down(x, y).Steps(1).Up(x, y).Steps(1); }
+    Sequence& Tap(TapPoint p) { return Tap(p.x, p.y); }
+    Sequence& Down(TapPoint p) { return Down(p.x, p.y); }
+    Sequence& Press(KeySlot slot) { return Press(SlotIndex(slot)); }
     Sequence& Press(int slot) { return Key(true, slot).Steps(1).Key(false, slot).Steps(1); }
     const std::vector<uint8_t>& Bytes() const { return bytes_; }
 
@@ -125,18 +130,19 @@ int main(int argc, char** argv) {
 
     Sequence columns = Dealt();
     for (int round = 0; round < 3; ++round)
-        for (int col = 0; col < 7; ++col) columns.Tap(col * 34 + 10, 120 + col * 20);
+        for (int col = 0; col < 7; ++col) columns.Tap(ColumnTap(col + 1).x, 120 + col * 20);
     Sequence draws = Dealt();
-    for (int k = 0; k < 17; ++k) draws.Press(4);
+    for (int k = 0; k < 17; ++k) draws.Press(KeySlot::A);
     Sequence stock = Dealt();
-    for (int k = 0; k < 8; ++k) stock.Tap(10, 290).Tap(k * 34 + 5, 100);
-    const Sequence menus = Dealt().Tap(10, 10).Tap(10, 75).Press(6).Tap(10, 55).Steps(1).Tap(10, 10).Down(10, 30).Steps(3);
-    const Sequence banner = Dealt().Down(120, 10).Steps(2).Move(120, 200).Steps(1).Up(170, 200).Steps(1);
+    for (int k = 0; k < 8; ++k) stock.Tap(STOCK_TAP).Tap(k * COLUMN_SPAN + 5, 100);
+    const Sequence menus = Dealt().Tap(MENU_BUTTON_TAP).Tap(RESUME_TAP).Press(KeySlot::C).Tap(REPLAY_TAP).Steps(1)
+                               .Tap(MENU_BUTTON_TAP).Down(NEW_DEAL_TAP).Steps(3);
+    const Sequence banner = Dealt().Down(BANNER_TAP).Steps(2).Move(120, 200).Steps(1).Up(170, 200).Steps(1);
     const Sequence focus = Dealt().Other(4).Tap(50, 100).Other(3).Other(5).Other(2).Other(0).Steps(2);
     const Sequence destroy = Dealt().Tap(80, 100).Other(1).Down(10, 10).Steps(1);
-    const Sequence quitKey = Dealt().Key(true, 7).Steps(1);
-    const Sequence quitCorner = Sequence().Down(200, 5).Steps(1);
-    const Sequence held = Dealt().Key(true, 4).Steps(1).Tap(10, 290).Tap(40, 100).Key(false, 4).Wait(3000000000u).Steps(2);
+    const Sequence quitKey = Dealt().Key(true, SlotIndex(KeySlot::Start)).Steps(1);
+    const Sequence quitCorner = Sequence().Down(QUIT_TAP).Steps(1);
+    const Sequence held = Dealt().Key(true, SlotIndex(KeySlot::A)).Steps(1).Tap(STOCK_TAP).Tap(ColumnTap(2)).Key(false, SlotIndex(KeySlot::A)).Wait(3000000000u).Steps(2);
     const struct {
         const char* name;
         const Sequence& sequence;

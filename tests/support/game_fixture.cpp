@@ -5,10 +5,10 @@
 #include "assets/catalogue.h"
 #include "game/game_flow.h"
 #include "game/game_record.h"
+#include "game/power_on.h"
 #include "gfx/surface.h"
 #include "host/virtual/virtual_device.h"
 #include "platform/window_proc.h"
-#include "tools/common/power_on.h"
 
 namespace game_fixture {
 namespace {

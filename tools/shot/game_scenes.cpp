@@ -6,6 +6,7 @@
 #include "game/game_flow.h"
 #include "game/game_record.h"
 #include "game/plays.h"
+#include "game/touch_zones.h"
 #include "gfx/surface.h"
 #include "platform/window_proc.h"
 #include "tools/common/cli.h"
@@ -47,7 +48,7 @@ bool PlayOneMove() {
     for (int col = 1; col <= COLUMNS; ++col) {
         const int row = NearestRow(col);
         if (row > 0 && IsPlayable(CardRank(gameRecord.Tableau[col][row]), gameRecord.wasteRank)) {
-            PlayColumn((col - 1) * 34 + 10);
+            PlayColumn(ColumnTap(col).x);
             return true;
         }
     }

@@ -13,8 +13,10 @@
 
 #include "game/game_flow.h"
 #include "game/game_record.h"
+#include "gfx/surface.h"
 #include "host/virtual/virtual_device.h"
 #include "platform/system.h"
+#include "platform/window_proc.h"
 #include "tools/common/cli.h"
 #include "tools/common/png_writer.h"
 #include "tools/sim/script.h"
@@ -157,7 +159,7 @@ void QueueCommand(const sim::Command& command) {
         case sim::CommandKind::Move: vdev::QueueStylus(EventKind::StylusMove, command.a, command.b); break;
         case sim::CommandKind::KeyDown:
         case sim::CommandKind::KeyUp: {
-            const uint32_t code = command.a < 8 ? vdev::KeyCode(static_cast<int>(command.a)) : 0xC0 + (command.a - 8);
+            const uint32_t code = KeySlotCode(surface.keyList, static_cast<KeySlot>(command.a));
             vdev::QueueKey(command.kind == sim::CommandKind::KeyDown, code);
             break;
         }

@@ -3,8 +3,9 @@
 #include <utility>
 
 #include "game/game_record.h"
+#include "game/plays.h"
 #include "gfx/surface.h"
-#include "host/virtual/virtual_device.h"
+#include "platform/window_proc.h"
 
 namespace soak {
 
@@ -38,9 +39,7 @@ int RandomPlayer::Uniform(int low, int high) { return std::uniform_int_distribut
 
 bool RandomPlayer::Chance(double p) { return std::bernoulli_distribution(p)(rng_); }
 
-uint32_t RandomPlayer::KeyCode(int slot) {
-    return slot < 8 ? vdev::KeyCode(slot) : 0xC0u + static_cast<uint32_t>(slot - 8);
-}
+uint32_t RandomPlayer::KeyCode(KeySlot slot) { return KeySlotCode(surface.keyList, slot); }
 
 void RandomPlayer::Add(std::vector<host::Event> events, int steps, uint32_t waitMs) {
     plan_.push_back({std::move(events), waitMs, steps});
@@ -61,7 +60,13 @@ void RandomPlayer::Tap(int x, int y) {
     Add({Stylus(host::EventKind::StylusUp, x, y)});
 }
 
-void RandomPlayer::Press(int slot, int holdSteps) {
+// A tap anywhere in the zone's part of the screen.
+void RandomPlayer::TapIn(const TouchZone& zone) {
+    const TouchZone z = OnScreen(zone);
+    Tap(Uniform(z.left, z.right), Uniform(z.top, z.bottom));
+}
+
+void RandomPlayer::Press(KeySlot slot, int holdSteps) {
     Add({Key(true, KeyCode(slot))}, holdSteps);
     Add({Key(false, KeyCode(slot))});
 }
@@ -73,8 +78,7 @@ std::vector<int> RandomPlayer::PlayableColumns() const {
         for (int row = ROWS; row >= 1; --row) {
             const CardId card = g.Tableau[col][row];
             if (card <= 0) continue;
-            const int r = (card - 1) % 13 + 1, w = g.wasteRank;
-            if (r == w + 1 || w == r + 1 || (r == 13 && w == 1) || (r == 1 && w == 13)) columns.push_back(col);
+            if (IsPlayable(RankOf(card), g.wasteRank)) columns.push_back(col);
             break;
         }
     }
@@ -88,14 +92,13 @@ int RandomPlayer::BestColumn(const std::vector<int>& playable) const {
     for (int col : playable) {
         int row = ROWS;
         while (g.Tableau[col][row] <= 0) --row;
-        const int w = (g.Tableau[col][row] - 1) % 13 + 1;
+        const int w = RankOf(g.Tableau[col][row]);
         int followers = 0;
         for (int other = 1; other <= COLUMNS; ++other) {
             for (int r = other == col ? row - 1 : ROWS; r >= 1; --r) {
                 const CardId card = g.Tableau[other][r];
                 if (card <= 0) continue;
-                const int rank = (card - 1) % 13 + 1;
-                followers += rank == w + 1 || w == rank + 1 || (rank == 13 && w == 1) || (rank == 1 && w == 13);
+                followers += IsPlayable(RankOf(card), w);
                 break;
             }
         }
@@ -110,8 +113,8 @@ int RandomPlayer::BestColumn(const std::vector<int>& playable) const {
 void RandomPlayer::Quit() {
     quitAsked_ = true;
     switch (Uniform(0, 2)) {
-        case 0: Press(SlotIndex(KeySlot::Start)); break;
-        case 1: Tap(Uniform(181, 239), Uniform(0, 19)); break;
+        case 0: Press(KeySlot::Start); break;
+        case 1: TapIn(QUIT_ZONE); break;
         default:
             closeSent_ = true;
             Add({{host::EventKind::Close, 0, 0, 0}});
@@ -122,13 +125,13 @@ void RandomPlayer::Quit() {
 void RandomPlayer::MenuChoice() {
     const int pick = Uniform(0, 99);
     if (pick < 30) {
-        Tap(Uniform(0, 63), Uniform(18, 44));  // new deal
+        TapIn(NEW_DEAL_ZONE);
     } else if (pick < 45) {
-        Tap(Uniform(0, 63), Uniform(46, 67));  // replay
+        TapIn(REPLAY_ZONE);
     } else if (pick < 90) {
-        Tap(Uniform(0, 63), Uniform(69, 88));  // resume
+        TapIn(RESUME_ZONE);
     } else {
-        Tap(Uniform(0, 239), Uniform(0, 319));
+        Tap(Uniform(0, SCREEN_LAST_X), Uniform(0, SCREEN_LAST_Y));
     }
 }
 
@@ -144,7 +147,7 @@ void RandomPlayer::Plan(bool wantQuit) {
     }
     switch (g.gameState) {
         case GameState::Title:
-            return Chance(0.9) ? Tap(Uniform(0, 179), Uniform(0, 319)) : Add({}, Uniform(1, 3));
+            return Chance(0.9) ? Tap(Uniform(0, QUIT_ZONE.left - 1), Uniform(0, SCREEN_LAST_Y)) : Add({}, Uniform(1, 3));
         case GameState::Menu:
             return Chance(0.85) ? MenuChoice() : Add({}, 1);
         case GameState::Deal:
@@ -156,43 +159,44 @@ void RandomPlayer::Plan(bool wantQuit) {
     const std::vector<int> playable = PlayableColumns();
     // Mostly a player who plays what plays and draws when nothing does,
     // so that tables get cleared; otherwise anything at all.
-    if (!playable.empty() && Chance(0.75)) return Tap((BestColumn(playable) - 1) * 34 + Uniform(0, 33), Uniform(21, 267));
+    if (!playable.empty() && Chance(0.75)) return TapIn(ColumnZone(BestColumn(playable)));
     if (playable.empty() && g.cardsDealt < DECK_CARDS && Chance(0.6)) {
-        if (Chance(0.5)) return Tap(Uniform(0, 33), Uniform(269, 319));
-        return Press(SlotIndex(KeySlot::A), Chance(0.8) ? 1 : Uniform(2, 4));
+        if (Chance(0.5)) return TapIn(STOCK_ZONE);
+        return Press(KeySlot::A, Chance(0.8) ? 1 : Uniform(2, 4));
     }
     if (playable.empty() && g.cardsDealt >= DECK_CARDS && Chance(0.6)) {
         // A dead deal: usually a new one from the menu.
-        Chance(0.5) ? Tap(Uniform(0, 49), Uniform(0, 19)) : Press(SlotIndex(KeySlot::C));
+        Chance(0.5) ? TapIn(MENU_BUTTON_ZONE) : Press(KeySlot::C);
         return MenuChoice();
     }
     const int pick = Uniform(0, 999);
-    if (pick < 250) return Tap(Uniform(0, 239), Uniform(21, 267));  // any column
+    if (pick < 250) return TapIn(TABLE_BAND);  // any column
     if (pick < 450) {  // the stock, by touch or by A
-        if (Chance(0.5)) return Tap(Uniform(0, 33), Uniform(269, 319));
+        if (Chance(0.5)) return TapIn(STOCK_ZONE);
         if (Chance(0.2)) {  // A held through a few touches: the latch stays set
-            Add({Key(true, KeyCode(SlotIndex(KeySlot::A)))});
-            Tap(Uniform(0, 239), Uniform(21, 267));
-            return Add({Key(false, KeyCode(SlotIndex(KeySlot::A)))});
+            Add({Key(true, KeyCode(KeySlot::A))});
+            TapIn(TABLE_BAND);
+            return Add({Key(false, KeyCode(KeySlot::A))});
         }
-        return Press(SlotIndex(KeySlot::A), Chance(0.8) ? 1 : Uniform(2, 4));
+        return Press(KeySlot::A, Chance(0.8) ? 1 : Uniform(2, 4));
     }
     if (pick < 500) {  // the menu
-        if (Chance(0.5)) Tap(Uniform(0, 49), Uniform(0, 19)); else Press(SlotIndex(KeySlot::C), Uniform(1, 2));
+        if (Chance(0.5)) TapIn(MENU_BUTTON_ZONE); else Press(KeySlot::C, Uniform(1, 2));
         return MenuChoice();
     }
     if (pick < 580) {  // the banner, held a while, perhaps slid off
-        const int x = Uniform(81, 159), y = Uniform(0, 19);
+        const TouchZone banner = OnScreen(BANNER_ZONE);
+        const int x = Uniform(banner.left, banner.right), y = Uniform(banner.top, banner.bottom);
         Add({Stylus(host::EventKind::StylusDown, x, y)}, Uniform(1, 4));
         if (Chance(0.3)) Add({Stylus(host::EventKind::StylusMove, Uniform(0, 239), Uniform(21, 319))}, Uniform(1, 2));
         return Add({Stylus(host::EventKind::StylusUp, Uniform(0, 179), Uniform(20, 319))});
     }
     if (pick < 700) {  // any button, any code; some stay held
-        uint32_t code = KeyCode(Uniform(0, 9));
-        if (code == KeyCode(SlotIndex(KeySlot::Start))) code = KeyCode(SlotIndex(KeySlot::B));  // Start quits: only in Quit()
+        uint32_t code = KeyCode(static_cast<KeySlot>(Uniform(0, KEY_SLOTS - 1)));
+        if (code == KeyCode(KeySlot::Start)) code = KeyCode(KeySlot::B);  // Start quits: only in Quit()
         if (Chance(0.2)) code = static_cast<uint32_t>(rng_());
         if (Chance(0.2)) code |= static_cast<uint32_t>(Uniform(1, 0xFFFF)) << 16;  // above bit 15: ignored
-        if ((code & 0xFFFF) == KeyCode(SlotIndex(KeySlot::Start))) code = KeyCode(SlotIndex(KeySlot::B));
+        if ((code & 0xFFFF) == KeyCode(KeySlot::Start)) code = KeyCode(KeySlot::B);
         if (Chance(0.3)) {
             held_.push_back(code);
             return Add({Key(true, code)}, Uniform(1, 3));
@@ -202,7 +206,7 @@ void RandomPlayer::Plan(bool wantQuit) {
     }
     if (pick < 800) {  // a drag across the board
         int x = Uniform(0, 239), y = Uniform(0, 319);
-        if (y <= 19 && x >= 181) y = 20;  // not through the quit corner
+        if (QUIT_ZONE.Contains(x, y)) y = QUIT_ZONE.bottom + 1;  // not through the quit corner
         Add({Stylus(host::EventKind::StylusDown, x, y)});
         for (int moves = Uniform(1, 6); moves > 0; --moves) {
             x = Uniform(0, 239);
@@ -213,14 +217,14 @@ void RandomPlayer::Plan(bool wantQuit) {
     }
     if (pick < 860) {  // focus lost and regained, with play in between
         Add({Focus(false)}, Uniform(0, 3));
-        if (Chance(0.5)) Tap(Uniform(0, 239), Uniform(21, 267));
+        if (Chance(0.5)) TapIn(TABLE_BAND);
         return Add({Focus(true)}, Uniform(0, 2));
     }
     if (pick < 910) return Add({}, Uniform(1, 3), static_cast<uint32_t>(Uniform(0, 100000)));  // a wait
     if (pick < 960) return Add({}, Uniform(1, 5));                                            // idle steps
     // Anywhere at all, positions past the screen included, but not the quit corner.
     int x = Chance(0.8) ? Uniform(0, 239) : Uniform(0, 65535), y = Chance(0.8) ? Uniform(0, 319) : Uniform(0, 65535);
-    if (x >= 181 && y <= 19) y = 20;
+    if (QUIT_ZONE.Contains(x, y)) y = QUIT_ZONE.bottom + 1;
     Tap(x, y);
 }
 

@@ -9,6 +9,8 @@
 #include <random>
 #include <vector>
 
+#include "game/touch_zones.h"
+#include "gfx/surface.h"
 #include "host/host.h"
 
 namespace soak {
@@ -41,10 +43,11 @@ public:
 private:
     int Uniform(int low, int high);
     bool Chance(double p);
-    uint32_t KeyCode(int slot);
+    uint32_t KeyCode(KeySlot slot);
     void Add(std::vector<host::Event> events, int steps = 1, uint32_t waitMs = 0);
     void Tap(int x, int y);
-    void Press(int slot, int holdSteps = 1);
+    void TapIn(const TouchZone& zone);
+    void Press(KeySlot slot, int holdSteps = 1);
     std::vector<int> PlayableColumns() const;
     int BestColumn(const std::vector<int>& playable) const;
     void Quit();

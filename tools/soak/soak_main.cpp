@@ -15,11 +15,11 @@
 #include "assets/catalogue.h"
 #include "game/game_flow.h"
 #include "game/game_record.h"
+#include "game/power_on.h"
 #include "gfx/surface.h"
 #include "host/virtual/virtual_device.h"
 #include "platform/system.h"
 #include "platform/window_proc.h"
-#include "tools/common/power_on.h"
 #include "tools/soak/random_player.h"
 #include "tools/soak/record_checker.h"
 

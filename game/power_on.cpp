@@ -1,4 +1,4 @@
-#include "tools/common/power_on.h"
+#include "game/power_on.h"
 
 #include <cstring>
 
