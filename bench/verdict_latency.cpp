@@ -21,10 +21,10 @@
 #include "assist/deal_request.h"
 #include "game/game_flow.h"
 #include "game/game_record.h"
+#include "game/power_on.h"
 #include "gfx/surface.h"
 #include "host/virtual/virtual_device.h"
 #include "solver/game_deal.h"
-#include "tools/common/power_on.h"
 
 namespace {
 
