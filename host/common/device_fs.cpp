@@ -1,15 +1,15 @@
 #include "host/common/device_fs.h"
 
 #include <fcntl.h>
-#include <linux/openat2.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+
+#include "host/common/open_beneath.h"
 
 namespace devicefs {
 namespace {
@@ -44,22 +44,6 @@ std::string RelativePath(const char* devicePath) {
         }
     }
     return relative;
-}
-
-// Opens root/relative with the kernel resolving it beneath root: a link or
-// ".." that leads out of root is refused in the same call, with no window
-// between checking a path and opening it. -1 with ENOSYS on kernels before 5.6.
-int OpenBeneath(const std::string& root, const std::string& relative, int flags) {
-    const int folder = open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) return -1;
-    open_how how{};
-    how.flags = static_cast<uint64_t>(flags);
-    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-    const int fd = static_cast<int>(syscall(SYS_openat2, folder, relative.c_str(), &how, sizeof how));
-    const int error = errno;
-    close(folder);
-    errno = error;
-    return fd;
 }
 
 }  // namespace
