@@ -1,14 +1,20 @@
 // The desktop program's entry: reads the command line, registers the
-// players' companion (keyboard play, words), then hands over to WinMain as the
-// device's start-up code did, with the program's own instance.
+// players' companion (keyboard play, words, the assistant, statistics), then
+// hands over to WinMain as the device's start-up code did, with the program's
+// own instance. When the game ends, a deal still in play is recorded.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "assist/analyst.h"
 #include "assist/deal_request.h"
+#include "assist/game_companion.h"
 #include "assist/options.h"
-#include "assist/player_companion.h"
+#include "assist/stats_journal.h"
+#include "assist/stats_keeper.h"
+#include "assist/stats_panel.h"
 #include "assist/stats_report.h"
+#include "host/host.h"
 #include "platform/system.h"
 
 namespace {
@@ -19,6 +25,12 @@ constexpr int kBadCommandLineExitCode = 2;
 void PrintLine(const std::string& sentence) {
     std::fputs((sentence + "\n").c_str(), stdout);
     std::fflush(stdout);
+}
+
+void SayOnStderr(const std::string& line) { std::fprintf(stderr, "kestrel: %s\n", line.c_str()); }
+
+void ShowStatsPanel(const uint16_t* pixels) {
+    host::SetPanel(pixels, {assist::kPanelX, assist::kPanelY, assist::kPanelWidth, assist::kPanelHeight});
 }
 
 }  // namespace
@@ -39,9 +51,15 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.stats) return assist::RunStatsCommand(options.json, "", stdout, stderr);
-    static assist::PlayerCompanion companion(options.announce ? PrintLine : assist::PlayerCompanion::Say());
+    assist::ThreadAnalyst analyst;
+    assist::StatsKeeper stats(assist::OpenJournal("", assist::Journal::Mode::ReadWrite, SayOnStderr), ShowStatsPanel);
+    assist::GameCompanion companion(options.announce ? PrintLine : assist::PlayerCompanion::Say(), analyst,
+                                    options.verdict, &stats);
     host::SetCompanion(&companion);
     if (options.deal >= 0) assist::RequestFirstDeal(options.deal);
     static WCHAR commandLine[1] = {0};
-    return WinMain(nullptr, nullptr, commandLine, SW_SHOW);
+    const int exitCode = WinMain(nullptr, nullptr, commandLine, SW_SHOW);
+    companion.Finish();
+    host::SetCompanion(nullptr);
+    return exitCode;
 }

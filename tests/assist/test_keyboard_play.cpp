@@ -1,7 +1,8 @@
 // Keyboard play: what each key becomes on each screen, and the real game
 // played from the keyboard through the input feed on the headless device: a
 // whole clearing line typed at once clears the table and the next deal keeps
-// the score; the menu's keys act only while it shows.
+// the score; the menu's keys act only while it shows. Then the whole
+// companion: the assistant's and the statistics' keys make no move.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "assist/analyst.h"
+#include "assist/game_companion.h"
+#include "assist/stats_panel.h"
 #include "assist/keyboard_play.h"
 #include "assist/player_companion.h"
 #include "game/game_flow.h"
@@ -19,6 +23,7 @@
 #include "host/virtual/virtual_device.h"
 #include "platform/window_proc.h"
 #include "solver/solver.h"
+#include "tests/assist/stats_fixture.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -233,6 +238,69 @@ TEST_F(KeyboardGame, MenuKeysActOnlyWhileTheMenuShows) {
     EXPECT_TRUE(Said(said_, "Same deal again, number " + std::to_string(seed) + "."));
     EXPECT_TRUE(Said(said_, "New deal, number " + std::to_string(gameRecord.dealSeed) + "."));
     EXPECT_TRUE(Said(said_, "Back to the game."));
+}
+
+// The program's whole companion over the same game: H, V and S answer
+// through the host and never move a card; the deal they were used on is
+// recorded with its hints when it ends.
+class CompanionGame : public KeyboardGame {
+protected:
+    void SetUp() override {
+        KeyboardGame::SetUp();
+        host::SetCompanion(&whole_);
+    }
+
+    stats_test::ScratchFolder scratch_;
+    assist::InlineAnalyst analyst_;
+    assist::StatsKeeper stats_{
+        assist::OpenJournal(scratch_.Path(), assist::Journal::Mode::ReadWrite, [](const std::string&) {}),
+        [](const uint16_t* pixels) {
+            host::SetPanel(pixels, {assist::kPanelX, assist::kPanelY, assist::kPanelWidth, assist::kPanelHeight});
+        }};
+    assist::GameCompanion whole_{[this](const std::string& s) { said_.push_back(s); }, analyst_, false, &stats_};
+};
+
+TEST_F(CompanionGame, AssistantAndStatisticsKeysMakeNoMove) {
+    vdev::SetTick(5000);
+    Type(" ");
+    ASSERT_TRUE(StepUntil([] { return gameRecord.gameState == GameState::Play; }));
+    Step();  // the assistant looks before each step
+    const GameRecord dealt = gameRecord;
+    const std::string deal = "deal " + std::to_string(dealt.dealSeed);
+    EXPECT_EQ(vdev::StatusText(), "Kestrel · " + deal);
+
+    Type("H");
+    StepAllTyped();
+    Step();
+    EXPECT_GT(vdev::Mark().w, 0) << "no hint was marked";
+    EXPECT_EQ(vdev::StatusText(), "Kestrel · " + deal + " · 1 hint");
+    Type("V");
+    StepAllTyped();
+    Step();
+    const bool clearable = solver::Solve(PositionNow()).clearable;
+    EXPECT_EQ(vdev::StatusText(), "Kestrel · " + deal + (clearable ? " · can be cleared" : " · cannot be cleared any more") +
+                                      " · 1 hint");
+    Type("S");
+    StepAllTyped();
+    EXPECT_NE(vdev::PanelPixels(), nullptr) << "S showed no panel";
+    EXPECT_EQ(std::memcmp(gameRecord.Tableau, dealt.Tableau, sizeof dealt.Tableau), 0);
+    EXPECT_EQ(gameRecord.stockLeft, dealt.stockLeft);
+    EXPECT_EQ(gameRecord.score, dealt.score);
+    EXPECT_TRUE(stats_.Records().Entries().empty());
+
+    Type("\x1bN");  // a new deal ends this one
+    StepAllTyped();
+    ASSERT_TRUE(StepUntil([] { return gameRecord.gameState == GameState::Play; }));
+    ASSERT_EQ(stats_.Records().Entries().size(), 1u);
+    const assist::DealEntry& ended = stats_.Records().Entries()[0];
+    EXPECT_EQ(ended.deal, static_cast<uint32_t>(dealt.dealSeed));
+    EXPECT_EQ(ended.ending, assist::DealEnding::NewDeal);
+    EXPECT_EQ(ended.hints, 1u);
+    EXPECT_EQ(vdev::StatusText().find(" hint"), std::string::npos) << "the hints were carried to the next deal";
+
+    whole_.Finish();  // the game ends with this deal in play
+    ASSERT_EQ(stats_.Records().Entries().size(), 2u);
+    EXPECT_EQ(stats_.Records().Entries()[1].ending, assist::DealEnding::Quit);
 }
 
 }  // namespace

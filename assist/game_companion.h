@@ -1,0 +1,49 @@
+// Everything the players' layer offers, as one companion for a host
+// (host/companion.h): keyboard play and words, the assistant (deal number,
+// verdict, hints) and the statistics. The program's main builds one and
+// registers it; the desktop and the browser share it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "assist/analyst.h"
+#include "assist/assistant.h"
+#include "assist/player_companion.h"
+#include "assist/stats_keeper.h"
+#include "host/companion.h"
+
+namespace assist {
+
+// The keys the companion keeps for the assistant and the statistics; every
+// other player key goes to keyboard play.
+constexpr uint32_t kHintKey = 'H';
+constexpr uint32_t kVerdictKey = 'V';
+constexpr uint32_t kStatsKey = 'S';
+
+class GameCompanion final : public host::Companion {
+public:
+    // say: where the words go (empty for nowhere). stats: null when the
+    // program keeps none. The analyst and the keeper outlive the companion.
+    GameCompanion(PlayerCompanion::Say say, Analyst& analyst, bool verdictShown, StatsKeeper* stats);
+
+    // H asks for a hint, V turns the verdict on or off, S shows the
+    // statistics; each makes no move. Other keys play as keyboard play says.
+    std::vector<host::Event> OnPlayerKey(uint32_t key, bool stylusHeld) override;
+    // Words first, then the status line and the mark, then the statistics.
+    void BetweenSteps() override;
+    bool GameReadsInput() const override { return player_.GameReadsInput(); }
+
+    // The program's main, once the game has ended: a deal still in play is
+    // recorded as quit.
+    void Finish();
+
+    const Assistant& Helper() const { return assistant_; }
+
+private:
+    PlayerCompanion player_;
+    Assistant assistant_;
+    StatsKeeper* stats_;
+};
+
+}  // namespace assist
