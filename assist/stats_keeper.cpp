@@ -14,7 +14,8 @@ void StatsKeeper::BetweenSteps(const GameRecord& record, uint32_t hintsThisDeal)
 void StatsKeeper::OpenPanel(const GameRecord& record) {
     const bool dealt = record.gameState == GameState::Play || record.gameState == GameState::Menu ||
                        record.gameState == GameState::Cleared;
-    panel_ = DrawPanel(PanelLines(journal_.Entries(), dealt ? record.dealSeed : -1, journal_.OffReason()));
+    panelLines_ = PanelLines(journal_.Entries(), dealt ? record.dealSeed : -1, journal_.OffReason());
+    panel_ = DrawPanel(panelLines_);
     if (showPanel_) showPanel_(panel_.data());
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "assist/stats_journal.h"
@@ -30,11 +31,14 @@ public:
     void Finish(const GameRecord& record);
 
     const Journal& Records() const { return journal_; }
+    // The lines of the panel shown last, for hosts that also say it in words.
+    const std::vector<std::string>& PanelText() const { return panelLines_; }
 
 private:
     Journal journal_;
     DealRecorder recorder_;
     PanelShower showPanel_;
+    std::vector<std::string> panelLines_;
     std::vector<uint16_t> panel_;  // the pixels shown last; the host reads them while shown
 };
 

@@ -1,10 +1,20 @@
 // The browser program's entry: the page passes "--deal N" when its address
-// asks for deal N; then the game runs as the device's start-up code ran it.
-// When its loop ends, the page is told so.
+// asks for deal N; the players' companion (keyboard play, words in the live
+// region, the assistant, statistics in the page's storage) is registered;
+// then the game runs as the device's start-up code ran it. When its loop
+// ends, a deal still in play is recorded and the page is told.
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "assist/analyst.h"
 #include "assist/deal_request.h"
+#include "assist/game_companion.h"
+#include "assist/stats_keeper.h"
+#include "assist/stats_keyed_store.h"
+#include "assist/stats_panel.h"
+#include "host/companion.h"
+#include "host/host.h"
 #include "host/web/web_page.h"
 #include "platform/system.h"
 
@@ -23,7 +33,7 @@ void ShowDealOnTable() {
 void ReadArguments(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--deal") != 0 || i + 1 >= argc) {
-            web::SetStatusText("(unknown start-up argument ignored)");
+            web::ShowNotice("(unknown start-up argument ignored)");
             continue;
         }
         const std::string text = argv[++i];
@@ -31,18 +41,77 @@ void ReadArguments(int argc, char** argv) {
         if (deal.has_value())
             assist::RequestFirstDeal(*deal);
         else
-            web::SetStatusText(
+            web::ShowNotice(
                 ("No deal \"" + text.substr(0, 12) + "\": deals are numbered 0 to 64999. A fresh deal follows.").c_str());
     }
+}
+
+// The page's localStorage as the statistics journal's storage.
+class PageStorage final : public assist::KeyValueStorage {
+public:
+    bool Keys(const std::string& prefix, std::vector<std::string>* keys) override {
+        return Done(web::StorageKeys(prefix, keys), "cannot be read");
+    }
+    bool Get(const std::string& key, std::string* value) override { return web::StorageGet(key, value); }
+    bool Set(const std::string& key, const std::string& value) override { return web::StorageSet(key, value, &problem_); }
+    bool Remove(const std::string& key) override { return Done(web::StorageRemove(key), "cannot remove a value"); }
+    std::string Problem() const override { return problem_; }
+
+private:
+    bool Done(bool done, const char* problem) {
+        if (!done) problem_ = problem;
+        return done;
+    }
+    std::string problem_;
+};
+
+void Say(const std::string& sentence) { web::Announce(sentence.c_str()); }
+// The journal's notices are phrases ("statistics are off: ..."); under the picture, sentences.
+void Notice(const std::string& line) {
+    std::string sentence = line;
+    if (!sentence.empty() && sentence[0] >= 'a' && sentence[0] <= 'z') sentence[0] = static_cast<char>(sentence[0] - 'a' + 'A');
+    if (!sentence.empty() && sentence.back() != '.') sentence += '.';
+    web::ShowNotice(sentence.c_str());
+}
+
+const assist::StatsKeeper* keeper = nullptr;
+
+// The panel's lines as one text for the live region: blanks run together.
+std::string PanelInWords(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        std::string words;
+        for (const char c : line)
+            if (c != ' ' || (!words.empty() && words.back() != ' ')) words += c;
+        while (!words.empty() && words.back() == ' ') words.pop_back();
+        if (words.empty()) continue;
+        text += (text.empty() ? "" : " ") + words + (words.back() == '.' ? "" : ".");
+    }
+    return text;
+}
+
+// Shown over the picture and said in words.
+void ShowStatsPanel(const uint16_t* pixels) {
+    host::SetPanel(pixels, {assist::kPanelX, assist::kPanelY, assist::kPanelWidth, assist::kPanelHeight});
+    if (pixels != nullptr && keeper != nullptr) web::Announce(PanelInWords(keeper->PanelText()).c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     ReadArguments(argc, argv);
+    static PageStorage storage;  // outlives the journal
+    assist::InlineAnalyst analyst;
+    assist::StatsKeeper stats(assist::OpenKeyedJournal(storage, web::PageName(), Notice), ShowStatsPanel);
+    keeper = &stats;
+    assist::GameCompanion companion(Say, analyst, false, &stats);
+    host::SetCompanion(&companion);
     web::OnBetweenSteps(ShowDealOnTable);
     static WCHAR commandLine[1] = {0};
     const int code = WinMain(nullptr, nullptr, commandLine, SW_SHOW);
+    companion.Finish();
+    host::SetCompanion(nullptr);
+    keeper = nullptr;
     web::GameEnded(code);
     return code;
 }

@@ -14,13 +14,20 @@
 //   display frame, so those waits end up to a frame late.
 // Frames reach the canvas when the host yields: the browser shows nothing
 // sooner anyway.
+//
+// Input goes through the input feed (host/common/input_feed.h), which hands
+// player keys to the companion; the companion's status line, mark and panel
+// are shown by the page beside and over the picture, never in it.
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "host/common/input_feed.h"
 #include "host/host.h"
 #include "host/web/rgba_frame.h"
 #include "host/web/web_files.h"
@@ -33,11 +40,12 @@ constexpr uint32_t kFrameMs = 16;
 constexpr uint32_t kRestWaitMs = 100;
 constexpr int kQuietStepsBeforeRest = 3;
 constexpr size_t kFramePixels = host::kFrameBytes / 2;
+constexpr double kSlowLookMs = 1;  // the companion's looks the page is told of
 
 struct Web {
     web::FileTable files;
     web::InputTranslator input;
-    web::StepQueue queue;
+    host::InputFeed feed;
     void (*betweenSteps)() = nullptr;
     bool displayOpen = false;
     bool suspended = false;
@@ -64,9 +72,56 @@ EM_JS(int, PageVisible, (), { return Module.kestrelPage.visible() ? 1 : 0; });
 EM_JS(void, PagePlaySound, (const char* path), { Module.kestrelPage.playSound(UTF8ToString(path)); });
 EM_JS(void, PageShowDeal, (int deal), { Module.kestrelPage.showDeal(deal); });
 EM_JS(void, PageSetStatus, (const char* text), { Module.kestrelPage.setStatus(UTF8ToString(text)); });
+EM_JS(void, PageShowNotice, (const char* text), { Module.kestrelPage.showNotice(UTF8ToString(text)); });
+EM_JS(void, PageSetMark, (int x, int y, int w, int h), { Module.kestrelPage.setMark(x, y, w, h); });
+EM_JS(void, PageSetPanel, (const uint8_t* rgba, int x, int y, int w, int h), {
+    Module.kestrelPage.setPanel(rgba ? HEAPU8.subarray(rgba, rgba + w * h * 4) : null, x, y, w, h);
+});
+EM_JS(void, PageClearOverlay, (), { Module.kestrelPage.clearOverlay(); });
+EM_JS(void, PageNoteLook, (double ms), { Module.kestrelPage.noteLook(ms); });
 EM_JS(void, PageAnnounce, (const char* text), { Module.kestrelPage.announce(UTF8ToString(text)); });
 EM_JS(void, PageEnded, (int code), { Module.kestrelPage.ended(code); });
 EM_JS(void, PageInputWaiting, (), { Module.kestrelPage.inputWaiting(); });
+
+// The page's storage. A string for the program is put in memory it frees.
+EM_JS(char*, PageStorageKeys, (const char* prefix, int* length), {
+    const text = Module.kestrelPage.storageKeys(UTF8ToString(prefix));
+    if (text === null) return 0;
+    const bytes = lengthBytesUTF8(text) + 1, at = _malloc(bytes);
+    stringToUTF8(text, at, bytes);
+    HEAP32[length >> 2] = bytes - 1;
+    return at;
+});
+EM_JS(char*, PageStorageGet, (const char* key, int* length), {
+    const text = Module.kestrelPage.storageGet(UTF8ToString(key));
+    if (text === null) return 0;
+    const bytes = lengthBytesUTF8(text) + 1, at = _malloc(bytes);
+    stringToUTF8(text, at, bytes);
+    HEAP32[length >> 2] = bytes - 1;
+    return at;
+});
+EM_JS(char*, PageStorageSet, (const char* key, const char* value, int valueBytes), {
+    const error = Module.kestrelPage.storageSet(UTF8ToString(key), UTF8ToString(value, valueBytes));
+    if (error === null) return 0;
+    const bytes = lengthBytesUTF8(error) + 1, at = _malloc(bytes);
+    stringToUTF8(error, at, bytes);
+    return at;
+});
+EM_JS(int, PageStorageRemove, (const char* key), { return Module.kestrelPage.storageRemove(UTF8ToString(key)) ? 1 : 0; });
+EM_JS(char*, PagePageName, (), {
+    const text = Module.kestrelPage.pageName();
+    const bytes = lengthBytesUTF8(text) + 1, at = _malloc(bytes);
+    stringToUTF8(text, at, bytes);
+    return at;
+});
+
+// Takes a string the page put in memory; false for none.
+bool TakePageString(char* text, int length, std::string* out) {
+    if (text == nullptr) return false;
+    out->assign(text, static_cast<size_t>(length));
+    std::free(text);
+    return true;
+}
 
 uint32_t NowMs() { return static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now())); }
 
@@ -87,7 +142,7 @@ void Yield(Web& w, uint32_t ms, bool wakeOnInput) {
 // The poll found nothing: the game runs a step next, after the browser's
 // turn if it is due.
 void BeforeStep(Web& w) {
-    const bool quiet = !w.newFrameInStep && !w.inputInStep;
+    const bool quiet = !w.newFrameInStep && !w.inputInStep && w.feed.Empty();
     w.quietSteps = quiet ? std::min(w.quietSteps + 1, kQuietStepsBeforeRest) : 0;
     w.newFrameInStep = false;
     w.inputInStep = false;
@@ -98,9 +153,23 @@ void BeforeStep(Web& w) {
         Yield(w, 0, false);
 }
 
+// A press takes the companion's mark and panel away: the player has moved on.
 void Push(Web& w, const host::Event& event) {
-    w.queue.Push(event);
+    const bool press = event.kind == host::EventKind::StylusDown || event.kind == host::EventKind::KeyDown ||
+                       event.kind == host::EventKind::PlayerKey;
+    if (press) PageClearOverlay();
+    w.feed.Push(event);
     PageInputWaiting();
+}
+
+// The step boundary: the companion looks at the record, timed, since it
+// runs on the page's one thread (the solver answers inside it).
+void LookBetweenSteps(Web& w) {
+    const double start = emscripten_get_now();
+    w.feed.StepBoundary();
+    if (w.betweenSteps != nullptr) w.betweenSteps();
+    const double took = emscripten_get_now() - start;
+    if (took >= kSlowLookMs) PageNoteLook(took);
 }
 
 }  // namespace
@@ -109,8 +178,43 @@ namespace web {
 
 void OnBetweenSteps(void (*callback)()) { Host().betweenSteps = callback; }
 void ShowDealNumber(int32_t deal) { PageShowDeal(deal); }
-void SetStatusText(const char* text) { PageSetStatus(text != nullptr ? text : ""); }
+void ShowNotice(const char* text) { PageShowNotice(text != nullptr ? text : ""); }
 void Announce(const char* sentence) { PageAnnounce(sentence != nullptr ? sentence : ""); }
+
+bool StorageKeys(const std::string& prefix, std::vector<std::string>* keys) {
+    int length = 0;
+    std::string text;
+    if (!TakePageString(PageStorageKeys(prefix.c_str(), &length), length, &text)) return false;
+    keys->clear();
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        keys->push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return true;
+}
+
+bool StorageGet(const std::string& key, std::string* value) {
+    int length = 0;
+    return TakePageString(PageStorageGet(key.c_str(), &length), length, value);
+}
+
+bool StorageSet(const std::string& key, const std::string& value, std::string* why) {
+    char* error = PageStorageSet(key.c_str(), value.c_str(), static_cast<int>(value.size()));
+    if (error == nullptr) return true;
+    *why = error;
+    std::free(error);
+    return false;
+}
+
+bool StorageRemove(const std::string& key) { return PageStorageRemove(key.c_str()) != 0; }
+
+std::string PageName() {
+    char* text = PagePageName();
+    std::string name = text;
+    std::free(text);
+    return name;
+}
 void GameEnded(int exitCode) {
     Paint(Host());
     PageEnded(exitCode);
@@ -133,10 +237,10 @@ EMSCRIPTEN_KEEPALIVE void web_pointer(int action, int x, int y) {
 }
 
 // Returns 1 when the key is the game's, for the page to keep it from the browser.
-EMSCRIPTEN_KEEPALIVE int web_key(int down, const char* key, const char* code, int ctrl) {
+EMSCRIPTEN_KEEPALIVE int web_key(int down, const char* key, const char* code, int ctrl, int repeat) {
     host::Event event;
     bool changed = false;
-    const bool used = Host().input.Key(down != 0, key, code, ctrl != 0, &changed, &event);
+    const bool used = Host().input.Key(down != 0, key, code, ctrl != 0, repeat != 0, &changed, &event);
     if (changed) Push(Host(), event);
     return used ? 1 : 0;
 }
@@ -162,11 +266,11 @@ uint32_t TickMs() {
 bool PollEvent(Event* event) {
     Web& w = Host();
     w.clockReadsInRow = 0;
-    if (w.queue.Next(event)) {
+    if (w.feed.Next(event)) {
         w.inputInStep = true;
         return true;
     }
-    if (w.betweenSteps != nullptr) w.betweenSteps();
+    LookBetweenSteps(w);
     BeforeStep(w);
     return false;
 }
@@ -219,6 +323,32 @@ std::FILE* StreamOpen(const char* devicePath, const char* mode) { return Host().
 
 // The page decoded the sound once; a path it does not hold is silence.
 void PlaySoundAsync(const char* devicePath) { PagePlaySound(web::TablePath(devicePath).c_str()); }
+
+void SetStatusText(const char* utf8) { PageSetStatus(utf8 != nullptr ? utf8 : ""); }
+
+// Drawn by the page on its overlay over the picture; an empty one clears it.
+void SetMark(const MarkRect& rect) {
+    if (!MarkOnScreen(rect)) {
+        std::fprintf(stderr, "kestrel: mark %d,%d %dx%d is off the screen\n", rect.x, rect.y, rect.w, rect.h);
+        std::abort();
+    }
+    PageSetMark(rect.x, rect.y, rect.w, rect.h);
+}
+
+// The page copies the pixels at once.
+void SetPanel(const uint16_t* pixels, const PanelPlace& place) {
+    if (pixels == nullptr) {
+        PageSetPanel(nullptr, 0, 0, 0, 0);
+        return;
+    }
+    if (!PanelOnScreen(place)) {
+        std::fprintf(stderr, "kestrel: panel %d,%d %dx%d is off the screen\n", place.x, place.y, place.w, place.h);
+        std::abort();
+    }
+    std::vector<uint8_t> rgba(static_cast<size_t>(place.w) * static_cast<size_t>(place.h) * 4);
+    web::PixelsToRgba(pixels, place.w * place.h, rgba.data());
+    PageSetPanel(rgba.data(), place.x, place.y, place.w, place.h);
+}
 
 // Each tab plays its own game.
 bool OtherInstanceRunning() { return false; }

@@ -1,6 +1,8 @@
 #include "host/web/web_input.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 
 namespace web {
 namespace {
@@ -26,13 +28,8 @@ Point OutsideQuitCorner(Point point) {
     return point;
 }
 
-bool IsStylusChange(const host::Event& event) {
-    return event.kind == host::EventKind::StylusDown || event.kind == host::EventKind::StylusUp;
-}
-
-bool IsKeyChange(const host::Event& event) {
-    return event.kind == host::EventKind::KeyDown || event.kind == host::EventKind::KeyUp;
-}
+// The letters keyboard play, the words, the assistant and the statistics take.
+constexpr const char* kPlayerLetters = "MNRWHVS";
 
 }  // namespace
 
@@ -41,11 +38,26 @@ Button ButtonForKey(const std::string& key, bool ctrl) {
     if (key == "ArrowDown") return kDown;
     if (key == "ArrowLeft") return kLeft;
     if (key == "ArrowRight") return kRight;
-    if (key == " " || key == "Enter") return kA;
     if (key == "b" || key == "B") return kB;
-    if (key == "Escape" || key == "m" || key == "M") return kC;
     if (key == "q" || key == "Q") return ctrl ? kStart : kNoButton;
     return kNoButton;
+}
+
+uint32_t PlayerKeyFor(const std::string& key, const std::string& code, bool ctrl) {
+    if (code.size() == 7 && code.compare(0, 6, "Numpad") == 0 && code[6] >= '1' && code[6] <= '7')
+        return static_cast<uint32_t>(code[6]);
+    if (key == " ") return ' ';
+    if (key == "Enter") return host::kPlayerKeyEnter;
+    if (key == "Escape") return host::kPlayerKeyEscape;
+    if (ctrl) return 0;
+    if (code.size() == 6 && code.compare(0, 5, "Digit") == 0 && code[5] >= '1' && code[5] <= '7')
+        return static_cast<uint32_t>(code[5]);
+    const bool latinLetter = key.size() == 1 && std::isalpha(static_cast<unsigned char>(key[0])) != 0;
+    const bool otherScript = !key.empty() && static_cast<unsigned char>(key[0]) >= 0x80;  // e.g. Cyrillic
+    const bool physicalLetter = otherScript && code.size() == 4 && code.compare(0, 3, "Key") == 0;
+    const char letter = latinLetter ? key[0] : physicalLetter ? code[3] : '\0';
+    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    return upper != '\0' && std::strchr(kPlayerLetters, upper) != nullptr ? static_cast<uint32_t>(upper) : 0;
 }
 
 host::Event InputTranslator::StylusAt(host::EventKind kind, int x, int y) const {
@@ -76,43 +88,31 @@ bool InputTranslator::Pointer(PointerAction action, int x, int y, host::Event* o
     return false;
 }
 
-// A key goes up with the code it went down with, so Ctrl let go before Q
+// A button goes up with the code it went down with, so Ctrl let go before Q
 // still releases Start.
-bool InputTranslator::Key(bool down, const std::string& key, const std::string& code, bool ctrl, bool* changed,
-                          host::Event* out) {
+bool InputTranslator::Key(bool down, const std::string& key, const std::string& code, bool ctrl, bool repeat,
+                          bool* changed, host::Event* out) {
     *changed = false;
     const auto held = heldKeys_.find(code);
     if (!down) {
-        if (held == heldKeys_.end()) return ButtonForKey(key, ctrl) != kNoButton;
+        if (held == heldKeys_.end()) return ButtonForKey(key, ctrl) != kNoButton || PlayerKeyFor(key, code, ctrl) != 0;
         *out = {host::EventKind::KeyUp, 0, 0, held->second};
         *changed = true;
         heldKeys_.erase(held);
         return true;
     }
     if (held != heldKeys_.end()) return true;  // repeating while held
+    if (const uint32_t playerKey = PlayerKeyFor(key, code, ctrl)) {
+        if (repeat) return true;
+        *out = {host::EventKind::PlayerKey, 0, 0, playerKey};
+        *changed = true;
+        return true;
+    }
     const Button button = ButtonForKey(key, ctrl);
     if (button == kNoButton) return false;
     heldKeys_[code] = kButtonCodes[button];
     *out = {host::EventKind::KeyDown, 0, 0, kButtonCodes[button]};
     *changed = true;
-    return true;
-}
-
-void StepQueue::Push(const host::Event& event) { waiting_.push_back(event); }
-
-bool StepQueue::Next(host::Event* event) {
-    const bool waitsForStep = !waiting_.empty() &&
-                              ((IsStylusChange(waiting_.front()) && stylusChanged_) ||
-                               (IsKeyChange(waiting_.front()) && keysChanged_.count(waiting_.front().key) > 0));
-    if (waiting_.empty() || waitsForStep) {
-        stylusChanged_ = false;
-        keysChanged_.clear();
-        return false;
-    }
-    *event = waiting_.front();
-    waiting_.pop_front();
-    if (IsStylusChange(*event)) stylusChanged_ = true;
-    if (IsKeyChange(*event)) keysChanged_.insert(event->key);
     return true;
 }
 

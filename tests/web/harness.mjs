@@ -40,14 +40,14 @@ export async function openGame(browser, url, contextOptions = {}) {
   return { context, page, problems };
 }
 
-// The canvas as RGBA bytes.
-export async function canvasPixels(page) {
-  const text = await page.evaluate(() => {
-    const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 240, 320).data;
+// The game's canvas (or, by id, the overlay canvas over it) as RGBA bytes.
+export async function canvasPixels(page, id = 'screen') {
+  const text = await page.evaluate((id) => {
+    const data = document.getElementById(id).getContext('2d').getImageData(0, 0, 240, 320).data;
     let binary = '';
     for (let i = 0; i < data.length; i += 0x8000) binary += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
     return btoa(binary);
-  });
+  }, id);
   return Buffer.from(text, 'base64');
 }
 
@@ -128,4 +128,18 @@ export function shotFrame(scene) {
 }
 
 export const stats = (page) => page.evaluate(() => ({ ...KestrelPage.stats, paintTimes: undefined, audio: KestrelPage.audioState() }));
+
+// The sentences in the live region, oldest first.
+export const sentences = (page) => page.locator('#spoken p').allTextContents();
+
+// Keys pressed and let go in one task, before the game can run a step (DOM key names).
+export async function instantKeys(page, keys) {
+  await page.evaluate((keys) => {
+    const canvas = document.getElementById('screen');
+    for (const key of keys) {
+      const code = /^[0-9]$/.test(key) ? `Digit${key}` : key === ' ' ? 'Space' : /^[a-z]$/.test(key) ? `Key${key.toUpperCase()}` : key;
+      for (const type of ['keydown', 'keyup']) canvas.dispatchEvent(new KeyboardEvent(type, { key, code, bubbles: true, cancelable: true }));
+    }
+  }, keys);
+}
 export const dealShown = (page) => page.locator('#deal a').textContent({ timeout: 10000 });

@@ -8,8 +8,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import {
-  canvasPixels, clickScreen, dealShown, differingPixels, env, instantClick, launch, openGame, pngPixels,
-  screenPoint, serve, shotFrame, simulatorFrame, stats, waitForCanvas,
+  canvasPixels, clickScreen, dealShown, differingPixels, env, instantClick, instantKeys, launch, openGame, pngPixels,
+  screenPoint, sentences, serve, shotFrame, simulatorFrame, stats, waitForCanvas,
 } from './harness.mjs';
 
 let browser;
@@ -208,10 +208,15 @@ test('#deal=N shows the same dealt table as the desktop build for deal N', async
   }
 });
 
+// The line that clears a deal, as kestrel-solve gives it: columns 1-7, D for a draw.
+function clearingLine(deal) {
+  const solved = execFileSync(join(env.bin, 'kestrel-solve'), ['--moves', String(deal)], { encoding: 'utf8' });
+  return /clear: (.*)/.exec(solved)[1].trim().split(/\s+/);
+}
+
 test('a cleared table runs its timed finish without freezing the tab, then deals afresh', async () => {
   const deal = 1;
-  const solved = execFileSync(join(env.bin, 'kestrel-solve'), ['--moves', String(deal)], { encoding: 'utf8' });
-  const moves = /clear: (.*)/.exec(solved)[1].trim().split(/\s+/);
+  const moves = clearingLine(deal);
   const { context, page, problems } = await atTitle({}, `${url}#deal=${deal}`);
   await clickScreen(page, BLANK.x, BLANK.y);
   assert.equal(await dealShown(page), `Deal ${deal}`);
@@ -239,7 +244,7 @@ test('a cleared table runs its timed finish without freezing the tab, then deals
 test('a deal number that is not one is said so, and a fresh deal is played', async () => {
   for (const hash of ['#deal=65000', '#deal=abc', '#deal=', '#deal=-3', '#deal=1e3', '#deal=%3Cb%3E']) {
     const { context, page, problems } = await atTitle({}, `${url}${hash}`);
-    assert.match(await page.locator('#status').textContent(), /^No deal ".*": deals are numbered 0 to 64999\. A fresh deal follows\.$/, hash);
+    assert.match(await page.locator('#notice').textContent(), /^No deal ".*": deals are numbered 0 to 64999\. A fresh deal follows\.$/, hash);
     await clickScreen(page, BLANK.x, BLANK.y);
     assert.match(await dealShown(page), /^Deal \d+$/, hash);
     assert.deepEqual(problems, [], hash);
@@ -322,7 +327,9 @@ test('only the keys the game uses are kept from the browser', async () => {
     window.addEventListener('keydown', (event) => window.keysSeen.push([event.key, event.defaultPrevented]));
   });
   const keys = [['Space', true], ['Enter', true], ['ArrowUp', true], ['ArrowDown', true], ['ArrowLeft', true],
-    ['ArrowRight', true], ['b', true], ['x', false], ['q', false], ['F1', false], ['1', false], ['Escape', true], ['m', true]];
+    ['ArrowRight', true], ['b', true], ['x', false], ['q', false], ['F1', false], ['1', true], ['7', true], ['8', false],
+    ['0', false], ['Numpad4', true], ['Numpad9', false], ['h', true], ['v', true], ['s', true], ['w', true], ['n', true],
+    ['r', true], ['a', false], ['z', false], ['Escape', true], ['m', true]];
   for (const [key] of keys) await page.keyboard.press(key);
   const seen = await page.evaluate(() => window.keysSeen);
   assert.deepEqual(seen.map(([, prevented]) => prevented), keys.map(([, prevented]) => prevented), JSON.stringify(seen));
@@ -416,4 +423,231 @@ test('after a first visit the page plays with the server stopped', async () => {
   await dealShown(page);
   assert.deepEqual(problems, []);
   await context.close();
+});
+
+// ---- The players' layer: keyboard play, words, the assistant, statistics ----
+
+// Deal 3's clearing line begins with twelve plays: 3 6 5 6 5 5 6 2 5 2 4 2.
+const KEYS_DEAL = 3;
+const MARK_RGB = [255, 221, 0];
+const PANEL = { x: 8, y: 28, width: 224, height: 228, edge: [255, 215, 0] };
+
+// Pixels of the overlay that are not transparent, and the box around them.
+function overlayDrawn(pixels) {
+  let count = 0, left = 240, top = 320, right = -1, bottom = -1;
+  for (let y = 0; y < 320; y++)
+    for (let x = 0; x < 240; x++)
+      if (pixels[(y * 240 + x) * 4 + 3] !== 0) {
+        count++;
+        left = Math.min(left, x); top = Math.min(top, y); right = Math.max(right, x); bottom = Math.max(bottom, y);
+      }
+  return { count, box: { x: left, y: top, width: right - left + 1, height: bottom - top + 1 } };
+}
+const pixelAt = (pixels, x, y) => Array.from(pixels.subarray((y * 240 + x) * 4, (y * 240 + x) * 4 + 4));
+const PLAY_SENTENCE = /^(Ace|King|Queen|Jack|\d+) of (spades|hearts|clubs|diamonds) on (ace|king|queen|jack|\d+) of (spades|hearts|clubs|diamonds)\. .*Score \d+, SUPER \d+\.$/;
+
+// Waits for the live region to say something that matches.
+async function said(page, pattern, what) {
+  const end = Date.now() + 10000;
+  for (;;) {
+    const all = await sentences(page);
+    if (all.some((sentence) => pattern.test(sentence))) return all;
+    if (Date.now() > end) throw new Error(`never said ${what}: ${JSON.stringify(all)}`);
+    await page.waitForTimeout(40);
+  }
+}
+
+test('keyboard play: a column key plays, a burst of column keys plays them in order, and each move is said', async () => {
+  const line = clearingLine(KEYS_DEAL);
+  const plays = line.slice(0, line.indexOf('D'));
+  assert.ok(plays.length >= 6, `deal ${KEYS_DEAL} begins with plays: ${line.join(' ')}`);
+  const [first, ...burst] = plays.slice(0, 9);
+  // The same moves by mouse, one at a time, give the frame to reach.
+  const reference = await atTitle({}, `${url}#deal=${KEYS_DEAL}`);
+  await clickScreen(reference.page, BLANK.x, BLANK.y);
+  await dealShown(reference.page);
+  for (const move of [first, ...burst]) {
+    const before = (await stats(reference.page)).framesDrawn;
+    await clickScreen(reference.page, columnPoint(Number(move)).x, columnPoint(Number(move)).y);
+    await reference.page.waitForFunction((n) => KestrelPage.stats.framesDrawn > n, before, { timeout: 5000 });
+  }
+  await reference.page.waitForTimeout(500);
+  const expected = await canvasPixels(reference.page);
+  await reference.context.close();
+
+  const { context, page, problems } = await atTitle({}, `${url}#deal=${KEYS_DEAL}`);
+  await said(page, /^Kestrel\. Space or Enter starts a deal/, 'the greeting');
+  await page.keyboard.press('Enter');
+  assert.equal(await dealShown(page), `Deal ${KEYS_DEAL}`);
+  await said(page, new RegExp(`^Same deal again, number ${KEYS_DEAL}\\.`), 'the deal');
+  await page.waitForTimeout(300);
+  const dealt = await canvasPixels(page);
+  await page.keyboard.press(first);
+  await waitForCanvas(page, (pixels) => differingPixels(dealt, pixels, PILES) > 0, 'a card on the waste');
+  let heard = await said(page, PLAY_SENTENCE, 'the play');
+  const before = heard.length;
+  await instantKeys(page, burst);
+  await waitForCanvas(page, (pixels) => differingPixels(pixels, expected) === 0, 'the burst played as the mouse played it');
+  heard = await sentences(page);
+  const playsSaid = heard.filter((sentence) => PLAY_SENTENCE.test(sentence));
+  assert.ok(playsSaid.length >= Math.min(burst.length, 4), JSON.stringify(heard));
+  assert.ok(heard.length > before - 1);
+  // W says the whole position.
+  await page.keyboard.press('w');
+  await said(page, /^Waste .*\. Column 1: .* Stock \d+\. Score \d+, SUPER \d+\.$/, 'the position');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('the status line shows the deal and, after V, the verdict; H marks the move over the picture; S shows the statistics', async () => {
+  const line = clearingLine(KEYS_DEAL);
+  const { context, page, problems } = await atTitle({}, `${url}#deal=${KEYS_DEAL}`);
+  const expected = await pngPixels(page, shotFrame(['deal', String(KEYS_DEAL)]));
+  await page.keyboard.press('Space');
+  await waitForCanvas(page, (pixels) => differingPixels(pixels, expected) === 0, 'the dealt table');
+  const status = page.locator('#status');
+  await page.waitForFunction((deal) => document.getElementById('status').textContent === `Kestrel · deal ${deal}`, KEYS_DEAL, { timeout: 5000 });
+  await page.keyboard.press('v');
+  await page.waitForFunction(() => / · can be cleared$/.test(document.getElementById('status').textContent), null, { timeout: 5000 });
+  assert.equal(await status.textContent(), `Kestrel · deal ${KEYS_DEAL} · can be cleared`);
+
+  // The hint: an outline around the nearest card of the line's first column, on the overlay only.
+  await page.keyboard.press('h');
+  await page.waitForFunction(() => KestrelPage.stats.overlay.mark !== null, null, { timeout: 5000 });
+  assert.equal(await status.textContent(), `Kestrel · deal ${KEYS_DEAL} · can be cleared · 1 hint`);
+  const column = Number(line[0]);
+  const over = await canvasPixels(page, 'over');
+  const drawn = overlayDrawn(over);
+  assert.deepEqual(drawn.box, { x: column * 34 - 32 - 2, y: 5 * 24 + 10 - 2, width: 36, height: 52 });
+  assert.deepEqual(pixelAt(over, drawn.box.x, drawn.box.y), [...MARK_RGB, 255]);
+  assert.deepEqual(pixelAt(over, drawn.box.x + 10, drawn.box.y + 10), [0, 0, 0, 0], 'an outline, not a box');
+  assert.equal(differingPixels(await canvasPixels(page), expected), 0, 'the game canvas stays the game frame');
+  // The next key takes it away.
+  await page.keyboard.press(String(column));
+  await waitForCanvas(page, (pixels) => differingPixels(pixels, expected, PILES) > 0, 'the hinted play');
+  assert.equal(overlayDrawn(await canvasPixels(page, 'over')).count, 0);
+  await page.waitForFunction(() => / · can be cleared · 1 hint$/.test(document.getElementById('status').textContent));
+
+  // The statistics: a panel over the picture, said in words too, gone at the next press.
+  const played = await canvasPixels(page);
+  await page.keyboard.press('s');
+  await page.waitForFunction(() => KestrelPage.stats.overlay.panel !== null, null, { timeout: 5000 });
+  const panel = await canvasPixels(page, 'over');
+  assert.deepEqual(overlayDrawn(panel).box, { x: PANEL.x, y: PANEL.y, width: PANEL.width, height: PANEL.height });
+  assert.deepEqual(pixelAt(panel, PANEL.x, PANEL.y), [...PANEL.edge, 255]);
+  assert.equal(differingPixels(await canvasPixels(page), played), 0, 'the game canvas stays the game frame');
+  await said(page, /^STATISTICS\. No deals played yet\./, 'the panel in words');
+  await clickScreen(page, BLANK.x, BLANK.y);
+  await page.waitForFunction(() => KestrelPage.stats.overlay.panel === null, null, { timeout: 5000 });
+  assert.equal(overlayDrawn(await canvasPixels(page, 'over')).count, 0);
+  assert.equal((await stats(page)).ended, null);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a hint on a deal that cannot be cleared follows the best line, and no look of the assistant holds the tab long', async () => {
+  const deal = 17;  // not clearable from the start; its best line needs more memory than the game starts with
+  assert.match(execFileSync(join(env.bin, 'kestrel-solve'), [String(deal)], { encoding: 'utf8' }), /not clearable/);
+  const { context, page, problems } = await atTitle({}, `${url}#deal=${deal}`);
+  await page.keyboard.press('Space');
+  await dealShown(page);
+  await page.keyboard.press('v');
+  await page.waitForFunction(() => / · cannot be cleared any more$/.test(document.getElementById('status').textContent), null, { timeout: 5000 });
+  await page.keyboard.press('h');
+  await page.waitForFunction(() => KestrelPage.stats.overlay.mark !== null, null, { timeout: 10000 });
+  assert.match(await page.locator('#status').textContent(), / · cannot be cleared any more · 1 hint$/);
+  const { worstLookMs, slowLooks, ended } = await stats(page);
+  console.log(`the assistant's looks of a millisecond or more (ms): ${slowLooks.join(' ')}; worst ${worstLookMs.toFixed(1)} ms`);
+  assert.equal(ended, null);
+  assert.ok(worstLookMs < 1000, `worst look ${worstLookMs} ms`);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+// The journal's entries in a page's storage.
+const storedEntries = (page) => page.evaluate(() => Object.keys(localStorage).filter((key) => key.startsWith('kestrel.stats.')).sort().map((key) => localStorage.getItem(key)));
+
+test('a deal cleared by keys is kept in the page\'s storage: after a reload, S shows it', async () => {
+  const deal = 1;
+  const { context, page, problems } = await atTitle({}, `${url}#deal=${deal}`);
+  await page.keyboard.press('Space');
+  assert.equal(await dealShown(page), `Deal ${deal}`);
+  for (const move of clearingLine(deal)) await page.keyboard.press(move === 'D' ? 'Space' : move);
+  await said(page, /^Table cleared\. Score \d+\.$/, 'the cleared table');
+  await page.waitForFunction(() => Object.keys(localStorage).some((key) => key.startsWith('kestrel.stats.')), null, { timeout: 15000 });
+  const entries = await storedEntries(page);
+  assert.equal(entries.length, 1, JSON.stringify(entries));
+  assert.match(entries[0], new RegExp(`^kestrel-stats 1 deal=${deal} end=cleared score=\\d+ carried=0 left=0 moves=50 hints=0 `));
+  await page.reload();
+  await page.waitForFunction(() => KestrelPage.stats.framesDrawn >= 2);
+  await page.keyboard.press('s');
+  await page.waitForFunction(() => KestrelPage.stats.overlay.panel !== null, null, { timeout: 5000 });
+  await said(page, new RegExp(`^STATISTICS\\. Played 1, cleared 1\\. Clear rate 100%\\..* ${deal} cleared \\d+\\.`), 'the cleared deal');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('two pages of one browser playing at once each keep their deal', async () => {
+  const context = await browser.newContext();
+  const pages = [];
+  for (const deal of [KEYS_DEAL, 4711]) {
+    const page = await context.newPage();
+    await page.goto(`${url}#deal=${deal}`);
+    await page.waitForFunction(() => KestrelPage.stats.framesDrawn >= 2);
+    pages.push({ page, deal });
+  }
+  // Both deal and play, then both leave their deal for a new one from the menu.
+  for (const { page, deal } of pages) {
+    await page.keyboard.press('Space');
+    assert.equal(await dealShown(page), `Deal ${deal}`);
+  }
+  for (const { page, deal } of pages) {
+    await page.bringToFront();
+    await page.keyboard.press(clearingLine(deal).find((move) => move !== 'D'));
+    await page.keyboard.press('Escape');
+    await said(page, /^Menu\./, 'the menu');
+  }
+  for (const { page } of pages) {
+    await page.bringToFront();
+    await page.keyboard.press('n');
+  }
+  for (const { page } of pages) await page.waitForFunction(() => Object.keys(localStorage).filter((key) => key.startsWith('kestrel.stats.')).length >= 2, null, { timeout: 10000 });
+  const entries = await storedEntries(pages[0].page);
+  assert.equal(entries.length, 2, JSON.stringify(entries));
+  for (const { deal } of pages) assert.ok(entries.some((entry) => entry.includes(` deal=${deal} end=new `)), `deal ${deal}: ${JSON.stringify(entries)}`);
+  // A page opened afterwards reads both.
+  const third = await context.newPage();
+  await third.goto(url);
+  await third.waitForFunction(() => KestrelPage.stats.framesDrawn >= 2);
+  await third.keyboard.press('s');
+  await said(third, /^STATISTICS\. Played 2, cleared 0\./, 'both deals');
+  await context.close();
+});
+
+test('without storage the game plays and says once that statistics are off', async () => {
+  for (const [what, block] of [
+    ['no storage at all', () => Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('denied', 'SecurityError'); } })],
+    ['storage that takes nothing', () => { Storage.prototype.setItem = function () { throw new DOMException('full', 'QuotaExceededError'); }; }],
+  ]) {
+    const context = await browser.newContext();
+    await context.addInitScript(block);
+    const page = await context.newPage();
+    const problems = [];
+    page.on('pageerror', (error) => problems.push(error.message));
+    await page.goto(url);
+    await page.waitForFunction(() => KestrelPage.stats.framesDrawn >= 2);
+    await said(page, /^Statistics are off: /, 'statistics off');
+    await page.keyboard.press('Space');
+    await dealShown(page);
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('n');  // a deal ends: nothing to keep it in
+    await page.keyboard.press('s');
+    await page.waitForFunction(() => KestrelPage.stats.overlay.panel !== null, null, { timeout: 5000 });
+    const notice = await page.locator('#notice').textContent();
+    assert.match(notice, /^Statistics are off: no page storage \((SecurityError|QuotaExceededError)\)\.$/, what);
+    await said(page, /^STATISTICS\. Not kept: /, 'the panel');
+    assert.equal((await stats(page)).ended, null, what);
+    assert.deepEqual(problems, [], what);
+    await context.close();
+  }
 });

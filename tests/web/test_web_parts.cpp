@@ -1,6 +1,5 @@
 // The browser host's plain parts: the in-memory files, input as the game
-// takes it (one change of the stylus and of each key per step), frames as
-// the canvas takes them.
+// takes it, frames and panels as the canvas takes them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -96,40 +95,113 @@ TEST(WebFiles, AnEmptyFileIsAnEmptyStream) {
     std::fclose(stream);
 }
 
-TEST(WebInput, KeysAreTheDesktopsButtons) {
+TEST(WebInput, KeysAreTheDesktopsButtonsAndPlayerKeys) {
     const struct {
         const char* key;
+        const char* code;
         bool ctrl;
         web::Button button;
+        uint32_t playerKey;
     } cases[] = {
-        {"ArrowUp", false, web::kUp},   {"ArrowDown", false, web::kDown}, {"ArrowLeft", false, web::kLeft},
-        {"ArrowRight", false, web::kRight}, {" ", false, web::kA},       {"Enter", false, web::kA},
-        {"b", false, web::kB},          {"B", false, web::kB},           {"Escape", false, web::kC},
-        {"m", false, web::kC},          {"M", false, web::kC},           {"q", true, web::kStart},
-        {"Q", true, web::kStart},       {"q", false, web::kNoButton},    {"x", false, web::kNoButton},
-        {"Tab", false, web::kNoButton}, {"F5", false, web::kNoButton},   {"Shift", false, web::kNoButton},
+        {"ArrowUp", "ArrowUp", false, web::kUp, 0},
+        {"ArrowDown", "ArrowDown", false, web::kDown, 0},
+        {"ArrowLeft", "ArrowLeft", false, web::kLeft, 0},
+        {"ArrowRight", "ArrowRight", false, web::kRight, 0},
+        {"b", "KeyB", false, web::kB, 0},
+        {"B", "KeyB", false, web::kB, 0},
+        {"q", "KeyQ", true, web::kStart, 0},
+        {"Q", "KeyQ", true, web::kStart, 0},
+        {"q", "KeyQ", false, web::kNoButton, 0},
+        {" ", "Space", false, web::kNoButton, ' '},
+        {" ", "Space", true, web::kNoButton, ' '},
+        {"Enter", "Enter", false, web::kNoButton, host::kPlayerKeyEnter},
+        {"Enter", "NumpadEnter", false, web::kNoButton, host::kPlayerKeyEnter},
+        {"Escape", "Escape", false, web::kNoButton, host::kPlayerKeyEscape},
+        {"1", "Digit1", false, web::kNoButton, '1'},
+        {"7", "Digit7", false, web::kNoButton, '7'},
+        {"&", "Digit1", false, web::kNoButton, '1'},   // the top row of a French layout
+        {"!", "Digit1", false, web::kNoButton, '1'},   // with Shift
+        {"1", "Digit1", true, web::kNoButton, 0},      // Ctrl+1 is the browser's
+        {"8", "Digit8", false, web::kNoButton, 0},
+        {"0", "Digit0", false, web::kNoButton, 0},
+        {"1", "Numpad1", false, web::kNoButton, '1'},
+        {"7", "Numpad7", true, web::kNoButton, '7'},
+        {"End", "Numpad1", false, web::kNoButton, '1'},  // Num Lock off
+        {"8", "Numpad8", false, web::kNoButton, 0},
+        {"m", "KeyM", false, web::kNoButton, 'M'},
+        {"M", "KeyM", false, web::kNoButton, 'M'},
+        {"n", "KeyN", false, web::kNoButton, 'N'},
+        {"r", "KeyR", false, web::kNoButton, 'R'},
+        {"w", "KeyW", false, web::kNoButton, 'W'},
+        {"h", "KeyH", false, web::kNoButton, 'H'},
+        {"v", "KeyV", false, web::kNoButton, 'V'},
+        {"s", "KeyS", false, web::kNoButton, 'S'},
+        {"s", "KeyS", true, web::kNoButton, 0},          // Ctrl+S is the browser's
+        {"z", "KeyW", false, web::kNoButton, 0},         // a French layout's Z
+        {"w", "KeyZ", false, web::kNoButton, 'W'},       // and its W
+        {",", "KeyM", false, web::kNoButton, 0},         // a French layout's comma
+        {"\xd0\xbc", "KeyV", false, web::kNoButton, 'V'},  // a Russian layout: by the key's place
+        {"x", "KeyX", false, web::kNoButton, 0},
+        {"Tab", "Tab", false, web::kNoButton, 0},
+        {"F5", "F5", false, web::kNoButton, 0},
+        {"Shift", "ShiftLeft", false, web::kNoButton, 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(web::ButtonForKey(c.key, c.ctrl), c.button) << c.key << " ctrl " << c.ctrl;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.code + (c.ctrl ? " ctrl" : ""));
+        EXPECT_EQ(web::ButtonForKey(c.key, c.ctrl), c.button);
+        EXPECT_EQ(web::PlayerKeyFor(c.key, c.code, c.ctrl), c.playerKey);
+        // What the page keeps from the browser: exactly these keys, pressed and let go.
+        web::InputTranslator input;
+        host::Event event{};
+        bool changed = false;
+        const bool kept = c.button != web::kNoButton || c.playerKey != 0;
+        EXPECT_EQ(input.Key(true, c.key, c.code, c.ctrl, false, &changed, &event), kept);
+        EXPECT_EQ(changed, kept);
+        if (kept) {
+            EXPECT_EQ(event.kind, c.playerKey != 0 ? EventKind::PlayerKey : EventKind::KeyDown);
+            EXPECT_EQ(event.key, c.playerKey != 0 ? c.playerKey : web::kButtonCodes[c.button]);
+        }
+        EXPECT_EQ(input.Key(false, c.key, c.code, c.ctrl, false, &changed, &event), kept);
+        EXPECT_EQ(changed, c.button != web::kNoButton);  // a player key is pressed once, never held
+    }
 }
 
 TEST(WebInput, AKeyGoesUpWithTheCodeItWentDownWith) {
     web::InputTranslator input;
     host::Event event{};
     bool changed = false;
-    EXPECT_TRUE(input.Key(true, "q", "KeyQ", true, &changed, &event));
+    EXPECT_TRUE(input.Key(true, "q", "KeyQ", true, false, &changed, &event));
     ASSERT_TRUE(changed);
     EXPECT_EQ(event.kind, EventKind::KeyDown);
     EXPECT_EQ(event.key, web::kButtonCodes[web::kStart]);
-    EXPECT_TRUE(input.Key(true, "q", "KeyQ", true, &changed, &event));  // repeating
+    EXPECT_TRUE(input.Key(true, "q", "KeyQ", true, true, &changed, &event));  // repeating
     EXPECT_FALSE(changed);
-    EXPECT_TRUE(input.Key(false, "q", "KeyQ", false, &changed, &event));  // Ctrl let go first
+    EXPECT_TRUE(input.Key(false, "q", "KeyQ", false, false, &changed, &event));  // Ctrl let go first
     ASSERT_TRUE(changed);
     EXPECT_EQ(event.kind, EventKind::KeyUp);
     EXPECT_EQ(event.key, web::kButtonCodes[web::kStart]);
-    EXPECT_FALSE(input.Key(true, "x", "KeyX", false, &changed, &event));
+    EXPECT_FALSE(input.Key(true, "x", "KeyX", false, false, &changed, &event));
     EXPECT_FALSE(changed);
-    EXPECT_TRUE(input.Key(false, " ", "Space", false, &changed, &event));  // the game's key, never seen down
+    EXPECT_TRUE(input.Key(false, "b", "KeyB", false, false, &changed, &event));  // the game's key, never seen down
     EXPECT_FALSE(changed);
+}
+
+TEST(WebInput, AHeldPlayerKeyIsPressedOnce) {
+    web::InputTranslator input;
+    host::Event event{};
+    bool changed = false;
+    EXPECT_TRUE(input.Key(true, "3", "Digit3", false, false, &changed, &event));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(event.kind, EventKind::PlayerKey);
+    EXPECT_EQ(event.key, static_cast<uint32_t>('3'));
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        EXPECT_TRUE(input.Key(true, "3", "Digit3", false, true, &changed, &event));  // kept, never sent again
+        EXPECT_FALSE(changed);
+    }
+    EXPECT_TRUE(input.Key(false, "3", "Digit3", false, false, &changed, &event));
+    EXPECT_FALSE(changed);
+    EXPECT_TRUE(input.Key(true, "3", "Digit3", false, false, &changed, &event));  // pressed again: sent again
+    EXPECT_TRUE(changed);
 }
 
 TEST(WebInput, OnlyAPressedPointerIsTheStylus) {
@@ -178,48 +250,6 @@ TEST(WebInput, OnlyATouchBegunInTheQuitCornerEndsInIt) {
         ASSERT_TRUE(input.Pointer(web::PointerAction::Up, d.upX, d.upY, &event));
         EXPECT_EQ(event.x, d.lastX);
         EXPECT_EQ(event.y, d.lastY);
-    }
-}
-
-// The events each step gets, steps separated by "|".
-std::string Steps(web::StepQueue& queue, int steps) {
-    std::string out;
-    for (int step = 0; step < steps; ++step) {
-        host::Event event{};
-        while (queue.Next(&event)) {
-            const char* names[] = {"down", "up", "move", "keydown", "keyup", "lost", "gained", "close"};
-            out += names[static_cast<int>(event.kind)];
-            if (event.kind == EventKind::KeyDown || event.kind == EventKind::KeyUp) out += std::to_string(event.key);
-            out += " ";
-        }
-        out += "|";
-    }
-    return out;
-}
-
-TEST(WebInput, EachStepGetsOneChangeOfTheStylusAndOfEachKey) {
-    const host::Event down{EventKind::StylusDown, 1, 2, 0}, up{EventKind::StylusUp, 1, 2, 0};
-    const host::Event move{EventKind::StylusMove, 3, 4, 0};
-    const host::Event aDown{EventKind::KeyDown, 0, 0, 0xC3}, aUp{EventKind::KeyUp, 0, 0, 0xC3};
-    const host::Event cDown{EventKind::KeyDown, 0, 0, 0xC5};
-    const host::Event lost{EventKind::FocusLost, 0, 0, 0};
-    const struct {
-        std::vector<host::Event> typed;
-        const char* steps;
-    } cases[] = {
-        {{down, up}, "down |up |"},
-        {{down, move, up, down, up}, "down move |up |down |up |"},
-        {{aDown, aUp, aDown}, "keydown195 |keyup195 |keydown195 |"},
-        {{aDown, cDown, down}, "keydown195 keydown197 down |||"},
-        {{down, aDown, up, aUp}, "down keydown195 |up keyup195 ||"},
-        {{down, lost, up}, "down lost |up ||"},
-        {{}, "||"},
-    };
-    for (const auto& c : cases) {
-        web::StepQueue queue;
-        for (const host::Event& event : c.typed) queue.Push(event);
-        EXPECT_EQ(Steps(queue, 4).substr(0, std::string(c.steps).size()), c.steps);
-        EXPECT_TRUE(queue.Empty());
     }
 }
 

@@ -1,7 +1,9 @@
 // The page around the game: fits the 240 x 320 canvas to the window, turns
 // pointer, key and visibility events into the game's input, plays the move
 // sound, fetches and checks the game's files, and starts the game's program
-// (kestrel.js). The program calls back through the `kestrelPage` object.
+// (kestrel.js). The program calls back through the `kestrelPage` object: the
+// picture, the companion's status line, mark and panel (drawn on an overlay
+// canvas, never on the game's), its words, and the page's storage.
 'use strict';
 
 const KestrelPage = (() => {
@@ -12,6 +14,9 @@ const KestrelPage = (() => {
   const info = document.getElementById('info');
   const dealLink = document.getElementById('deal');
   const statusLine = document.getElementById('status');
+  const notice = document.getElementById('notice');
+  const over = document.getElementById('over');
+  const overContext = over.getContext('2d');
   const spoken = document.getElementById('spoken');
   const overlay = document.getElementById('overlay');
   const message = document.getElementById('message');
@@ -20,7 +25,10 @@ const KestrelPage = (() => {
   const picture = context.createImageData(W, H);
 
   // What the tests and the curious read: frames drawn, sounds started, paint times.
-  const stats = { marks: {}, framesDrawn: 0, lastPaintAt: 0, paintTimes: [], soundsPlayed: 0, started: false, ended: null };
+  // What the tests and the curious read: frames drawn, sounds started, paint
+  // times, the companion's longest look between two steps, what the overlay shows.
+  const stats = { marks: {}, framesDrawn: 0, lastPaintAt: 0, paintTimes: [], soundsPlayed: 0, started: false, ended: null,
+                  worstLookMs: 0, slowLooks: [], overlay: { mark: null, panel: null } };
 
   let program = null;      // the running game's module
   let wakeGame = null;     // ends the game's wait for input
@@ -38,6 +46,8 @@ const KestrelPage = (() => {
     canvas.style.height = frame.style.height = `${(H * scale) / ratio}px`;
   }
   window.addEventListener('resize', fit);
+  // The lines under the picture may grow (a long status, a notice): the picture makes room.
+  if (window.ResizeObserver) new ResizeObserver(fit).observe(info);
   fit();
 
   // ---- The game's files: one package, checked whole against the list's digest ----
@@ -122,7 +132,8 @@ const KestrelPage = (() => {
     // Straight calls only: the runtime's ccall would wait for the sleeping game.
     program.stringToUTF8(event.key, keyText, TEXT_BYTES);
     program.stringToUTF8(event.code, codeText, TEXT_BYTES);
-    if (program._web_key(down ? 1 : 0, keyText, codeText, event.ctrlKey ? 1 : 0) !== 0) event.preventDefault();
+    if (program._web_key(down ? 1 : 0, keyText, codeText, event.ctrlKey ? 1 : 0, event.repeat ? 1 : 0) !== 0)
+      event.preventDefault();
   }
   canvas.addEventListener('keydown', (event) => onKey(event, true));
   canvas.addEventListener('keyup', (event) => onKey(event, false));
@@ -132,6 +143,50 @@ const KestrelPage = (() => {
   window.addEventListener('hashchange', () => location.reload());
 
   // ---- What the game's program calls ----
+  // The overlay: the companion's mark (an outline, 2 screen pixels wide) and
+  // panel, over the picture and never on it; gone at the next press.
+  const MARK_COLOUR = 'rgb(255, 221, 0)';
+  const MARK_THICKNESS = 2;
+  function drawOverlay() {
+    overContext.clearRect(0, 0, W, H);
+    const { mark, panel } = stats.overlay;
+    if (panel) overContext.putImageData(panel.image, panel.x, panel.y);
+    if (mark) {
+      const t = Math.min(MARK_THICKNESS, Math.floor(mark.w / 2), Math.floor(mark.h / 2));
+      overContext.fillStyle = MARK_COLOUR;
+      overContext.fillRect(mark.x, mark.y, mark.w, t);
+      overContext.fillRect(mark.x, mark.y + mark.h - t, mark.w, t);
+      overContext.fillRect(mark.x, mark.y, t, mark.h);
+      overContext.fillRect(mark.x + mark.w - t, mark.y, t, mark.h);
+    }
+  }
+
+  // The words: each sentence its own line in the live region, the last few kept.
+  const SENTENCES_KEPT = 5;
+  function say(text) {
+    const line = document.createElement('p');
+    line.textContent = text;
+    spoken.append(line);
+    while (spoken.childElementCount > SENTENCES_KEPT) spoken.firstElementChild.remove();
+  }
+
+  // ---- The page's storage (statistics); every call is whole, none throws ----
+  let storageArea, storageRefused = null;
+  function storage() {
+    if (storageArea === undefined) {
+      try { storageArea = window.localStorage; } catch (error) { storageArea = null; storageRefused = error; }
+    }
+    if (!storageArea) throw storageRefused || new Error('no localStorage');
+    return storageArea;
+  }
+  const randomName = () => {
+    const bytes = new Uint8Array(6);
+    if (window.crypto && crypto.getRandomValues) crypto.getRandomValues(bytes);
+    else for (let i = 0; i < bytes.length; i++) bytes[i] = Math.floor(Math.random() * 256);
+    return Array.from(bytes, (b) => 'abcdefghijklmnopqrstuvwxyz0123456789'[b % 36]).join('').padEnd(8, '0');
+  };
+  const name = randomName();
+
   const messages = new MessageChannel();
   const soon = [];
   messages.port1.onmessage = () => soon.shift()();
@@ -173,13 +228,58 @@ const KestrelPage = (() => {
       dealLink.append(link);
     },
     setStatus(text) { statusLine.textContent = text; },
-    announce(text) {
-      spoken.textContent = '';
-      spoken.textContent = text;
+    // Notices stay, one after the other.
+    showNotice(text) {
+      notice.textContent = notice.textContent ? `${notice.textContent} ${text}` : text;
+      say(text);
     },
+    announce: say,
+    setMark(x, y, w, h) {
+      stats.overlay.mark = w > 0 && h > 0 ? { x, y, w, h } : null;
+      drawOverlay();
+    },
+    setPanel(rgba, x, y, w, h) {
+      stats.overlay.panel = rgba ? { image: new ImageData(new Uint8ClampedArray(rgba), w, h), x, y, w, h } : null;
+      drawOverlay();
+    },
+    clearOverlay() {
+      if (!stats.overlay.mark && !stats.overlay.panel) return;
+      stats.overlay = { mark: null, panel: null };
+      drawOverlay();
+    },
+    // A look of the companion between two steps that took a millisecond or more.
+    noteLook(ms) {
+      stats.worstLookMs = Math.max(stats.worstLookMs, ms);
+      if (stats.slowLooks.length < 1000) stats.slowLooks.push(Math.round(ms * 10) / 10);
+    },
+    // Keys beginning with prefix, one a line (keys with a line end are none of ours); null without storage.
+    storageKeys(prefix) {
+      try {
+        const area = storage(), keys = [];
+        for (let i = 0; i < area.length; i++) {
+          const key = area.key(i);
+          if (key !== null && key.startsWith(prefix) && !key.includes('\n')) keys.push(key);
+        }
+        return keys.join('\n');
+      } catch (_) { return null; }
+    },
+    storageGet(key) {
+      try { return storage().getItem(key); } catch (_) { return null; }
+    },
+    // null when kept, else the browser's error.
+    storageSet(key, value) {
+      try { storage().setItem(key, value); return null; } catch (error) {
+        return error instanceof DOMException ? error.name : String((error && error.message) || error);
+      }
+    },
+    storageRemove(key) {
+      try { storage().removeItem(key); return true; } catch (_) { return false; }
+    },
+    pageName() { return name; },
     ended(code) {
       stats.ended = code;
       program = null;
+      api.clearOverlay();
       canvas.classList.add('ended');
       showMessage(code === 0 ? '' : 'The game stopped: one of its pictures is missing or damaged.', code === 0 ? 'Play again' : 'Try again');
     },
