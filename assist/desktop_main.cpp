@@ -3,6 +3,7 @@
 // hands over to WinMain as the device's start-up code did, with the program's
 // own instance. When the game ends, a deal still in play is recorded.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ void ShowStatsPanel(const uint16_t* pixels) {
     host::SetPanel(pixels, {assist::kPanelX, assist::kPanelY, assist::kPanelWidth, assist::kPanelHeight});
 }
 
+std::unique_ptr<assist::StatsKeeper> OpenStats() {
+    return std::make_unique<assist::StatsKeeper>(
+        assist::OpenJournal("", assist::Journal::Mode::ReadWrite, SayOnStderr), ShowStatsPanel);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,9 +58,8 @@ int main(int argc, char** argv) {
     }
     if (options.stats) return assist::RunStatsCommand(options.json, "", stdout, stderr);
     assist::ThreadAnalyst analyst;
-    assist::StatsKeeper stats(assist::OpenJournal("", assist::Journal::Mode::ReadWrite, SayOnStderr), ShowStatsPanel);
     assist::GameCompanion companion(options.announce ? PrintLine : assist::PlayerCompanion::Say(), analyst,
-                                    options.verdict, &stats);
+                                    options.verdict, OpenStats);
     host::SetCompanion(&companion);
     if (options.deal >= 0) assist::RequestFirstDeal(options.deal);
     static WCHAR commandLine[1] = {0};

@@ -6,8 +6,8 @@
 
 namespace assist {
 
-GameCompanion::GameCompanion(PlayerCompanion::Say say, Analyst& analyst, bool verdictShown, StatsKeeper* stats)
-    : player_(std::move(say)), assistant_(analyst, verdictShown), stats_(stats) {}
+GameCompanion::GameCompanion(PlayerCompanion::Say say, Analyst& analyst, bool verdictShown, StatsOpener openStats)
+    : player_(std::move(say)), assistant_(analyst, verdictShown), openStats_(std::move(openStats)) {}
 
 std::vector<host::Event> GameCompanion::OnPlayerKey(uint32_t key, bool stylusHeld) {
     switch (key) {
@@ -26,6 +26,10 @@ std::vector<host::Event> GameCompanion::OnPlayerKey(uint32_t key, bool stylusHel
 }
 
 void GameCompanion::BetweenSteps() {
+    if (openStats_) {
+        stats_ = openStats_();
+        openStats_ = nullptr;
+    }
     player_.BetweenSteps();
     assistant_.BetweenSteps(gameRecord);
     if (stats_ != nullptr) stats_->BetweenSteps(gameRecord, static_cast<uint32_t>(assistant_.HintsThisDeal()));

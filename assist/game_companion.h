@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "assist/analyst.h"
@@ -23,9 +25,11 @@ constexpr uint32_t kStatsKey = 'S';
 
 class GameCompanion final : public host::Companion {
 public:
-    // say: where the words go (empty for nowhere). stats: null when the
-    // program keeps none. The analyst and the keeper outlive the companion.
-    GameCompanion(PlayerCompanion::Say say, Analyst& analyst, bool verdictShown, StatsKeeper* stats);
+    // Opens the statistics once the game runs (a second copy of the program,
+    // which only raises the first, never touches them); empty for none.
+    using StatsOpener = std::function<std::unique_ptr<StatsKeeper>()>;
+    // say: where the words go (empty for nowhere). The analyst outlives the companion.
+    GameCompanion(PlayerCompanion::Say say, Analyst& analyst, bool verdictShown, StatsOpener openStats);
 
     // H asks for a hint, V turns the verdict on or off, S shows the
     // statistics; each makes no move. Other keys play as keyboard play says.
@@ -39,11 +43,13 @@ public:
     void Finish();
 
     const Assistant& Helper() const { return assistant_; }
+    const StatsKeeper* Stats() const { return stats_.get(); }  // null until the first step, or for none
 
 private:
     PlayerCompanion player_;
     Assistant assistant_;
-    StatsKeeper* stats_;
+    StatsOpener openStats_;
+    std::unique_ptr<StatsKeeper> stats_;
 };
 
 }  // namespace assist

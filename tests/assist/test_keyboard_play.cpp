@@ -250,14 +250,19 @@ protected:
         host::SetCompanion(&whole_);
     }
 
+    std::unique_ptr<assist::StatsKeeper> OpenStats() {
+        return std::make_unique<assist::StatsKeeper>(
+            assist::OpenJournal(scratch_.Path(), assist::Journal::Mode::ReadWrite, [](const std::string&) {}),
+            [](const uint16_t* pixels) {
+                host::SetPanel(pixels, {assist::kPanelX, assist::kPanelY, assist::kPanelWidth, assist::kPanelHeight});
+            });
+    }
+    const std::vector<assist::DealEntry>& Recorded() const { return whole_.Stats()->Records().Entries(); }
+
     stats_test::ScratchFolder scratch_;
     assist::InlineAnalyst analyst_;
-    assist::StatsKeeper stats_{
-        assist::OpenJournal(scratch_.Path(), assist::Journal::Mode::ReadWrite, [](const std::string&) {}),
-        [](const uint16_t* pixels) {
-            host::SetPanel(pixels, {assist::kPanelX, assist::kPanelY, assist::kPanelWidth, assist::kPanelHeight});
-        }};
-    assist::GameCompanion whole_{[this](const std::string& s) { said_.push_back(s); }, analyst_, false, &stats_};
+    assist::GameCompanion whole_{[this](const std::string& s) { said_.push_back(s); }, analyst_, false,
+                                 [this] { return OpenStats(); }};
 };
 
 TEST_F(CompanionGame, AssistantAndStatisticsKeysMakeNoMove) {
@@ -286,21 +291,21 @@ TEST_F(CompanionGame, AssistantAndStatisticsKeysMakeNoMove) {
     EXPECT_EQ(std::memcmp(gameRecord.Tableau, dealt.Tableau, sizeof dealt.Tableau), 0);
     EXPECT_EQ(gameRecord.stockLeft, dealt.stockLeft);
     EXPECT_EQ(gameRecord.score, dealt.score);
-    EXPECT_TRUE(stats_.Records().Entries().empty());
+    EXPECT_TRUE(Recorded().empty());
 
     Type("\x1bN");  // a new deal ends this one
     StepAllTyped();
     ASSERT_TRUE(StepUntil([] { return gameRecord.gameState == GameState::Play; }));
-    ASSERT_EQ(stats_.Records().Entries().size(), 1u);
-    const assist::DealEntry& ended = stats_.Records().Entries()[0];
+    ASSERT_EQ(Recorded().size(), 1u);
+    const assist::DealEntry& ended = Recorded()[0];
     EXPECT_EQ(ended.deal, static_cast<uint32_t>(dealt.dealSeed));
     EXPECT_EQ(ended.ending, assist::DealEnding::NewDeal);
     EXPECT_EQ(ended.hints, 1u);
     EXPECT_EQ(vdev::StatusText().find(" hint"), std::string::npos) << "the hints were carried to the next deal";
 
     whole_.Finish();  // the game ends with this deal in play
-    ASSERT_EQ(stats_.Records().Entries().size(), 2u);
-    EXPECT_EQ(stats_.Records().Entries()[1].ending, assist::DealEnding::Quit);
+    ASSERT_EQ(Recorded().size(), 2u);
+    EXPECT_EQ(Recorded()[1].ending, assist::DealEnding::Quit);
 }
 
 }  // namespace

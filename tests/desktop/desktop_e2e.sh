@@ -128,7 +128,9 @@ second_start=$(now_ms)
 "$kestrel" >>"$work/kestrel.log" 2>&1
 code=$? took=$(( $(now_ms) - second_start ))
 [ "$code" -eq 0 ] || fail "second kestrel ended with $code"
-[ "$took" -lt 1000 ] || fail "second kestrel took $took ms"
+# The sanitizer build starts several times slower; the second is held to it in the plain build.
+limit=$(( 1000 * ${KESTREL_SLOWDOWN:-1} ))
+[ "$took" -lt "$limit" ] || fail "second kestrel took $took ms (limit $limit ms)"
 "$probe" shows "$window" "$title" 5000 || fail "the first window was not raised over the one covering it"
 kill -0 "$first" 2>/dev/null || fail "the first kestrel ended"
 kill "$cover"
