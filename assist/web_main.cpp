@@ -4,6 +4,7 @@
 // then the game runs as the device's start-up code ran it. When its loop
 // ends, a deal still in play is recorded and the page is told.
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,15 +97,20 @@ void ShowStatsPanel(const uint16_t* pixels) {
     if (pixels != nullptr && keeper != nullptr) web::Announce(PanelInWords(keeper->PanelText()).c_str());
 }
 
+std::unique_ptr<assist::StatsKeeper> OpenStats() {
+    static PageStorage storage;  // outlives the journal
+    auto stats = std::make_unique<assist::StatsKeeper>(assist::OpenKeyedJournal(storage, web::PageName(), Notice),
+                                                       ShowStatsPanel);
+    keeper = stats.get();
+    return stats;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     ReadArguments(argc, argv);
-    static PageStorage storage;  // outlives the journal
     assist::InlineAnalyst analyst;
-    assist::StatsKeeper stats(assist::OpenKeyedJournal(storage, web::PageName(), Notice), ShowStatsPanel);
-    keeper = &stats;
-    assist::GameCompanion companion(Say, analyst, false, &stats);
+    assist::GameCompanion companion(Say, analyst, false, OpenStats);
     host::SetCompanion(&companion);
     web::OnBetweenSteps(ShowDealOnTable);
     static WCHAR commandLine[1] = {0};

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/common/device_path.h"
 #include "host/common/open_beneath.h"
 
 namespace devicefs {
@@ -25,25 +26,6 @@ bool IsInside(const std::string& realRoot, const std::string& realPath) {
     if (realRoot == "/") return true;
     return realPath.compare(0, realRoot.size(), realRoot) == 0 &&
            (realPath.size() == realRoot.size() || realPath[realRoot.size()] == '/');
-}
-
-// "a/b/c" for the device path "\a\b\c", or "" when it is not absolute or
-// has a ".." part (which would climb out of the root).
-std::string RelativePath(const char* devicePath) {
-    if (devicePath == nullptr || (devicePath[0] != '\\' && devicePath[0] != '/')) return "";
-    std::string relative;
-    std::string part;
-    for (const char* c = devicePath;; ++c) {
-        if (*c == '\\' || *c == '/' || *c == '\0') {
-            if (part == "..") return "";
-            if (!part.empty() && part != ".") relative += (relative.empty() ? "" : "/") + part;
-            part.clear();
-            if (*c == '\0') break;
-        } else {
-            part += *c;
-        }
-    }
-    return relative;
 }
 
 }  // namespace

@@ -3,24 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/common/device_path.h"
+
 namespace web {
 
-std::string TablePath(const char* devicePath) {
-    if (devicePath == nullptr || (devicePath[0] != '\\' && devicePath[0] != '/')) return "";
-    std::string path;
-    std::string part;
-    for (const char* c = devicePath;; ++c) {
-        if (*c == '\\' || *c == '/' || *c == '\0') {
-            if (part == "..") return "";
-            if (!part.empty() && part != ".") path += (path.empty() ? "" : "/") + part;
-            part.clear();
-            if (*c == '\0') break;
-        } else {
-            part += *c;
-        }
-    }
-    return path;
-}
+std::string TablePath(const char* devicePath) { return devicefs::RelativePath(devicePath); }
 
 bool FileTable::Add(const char* devicePath, std::vector<uint8_t> bytes) {
     const std::string path = TablePath(devicePath);
