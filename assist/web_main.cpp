@@ -2,7 +2,7 @@
 // asks for deal N; the players' companion (keyboard play, words in the live
 // region, the assistant, statistics in the page's storage) is registered;
 // then the game runs as the device's start-up code ran it. When its loop
-// ends, a deal still in play is recorded and the page is told.
+// ends, or the page goes, a deal still in play is recorded.
 #include <cstring>
 #include <memory>
 #include <string>
@@ -76,6 +76,12 @@ void Notice(const std::string& line) {
 }
 
 const assist::StatsKeeper* keeper = nullptr;
+assist::GameCompanion* playing = nullptr;
+
+// Closing the tab is the window closed on the desktop: a deal in play ends as quit.
+void RecordDealInPlay() {
+    if (playing != nullptr) playing->Finish();
+}
 
 // The panel's lines as one text for the live region: blanks run together.
 std::string PanelInWords(const std::vector<std::string>& lines) {
@@ -112,11 +118,14 @@ int main(int argc, char** argv) {
     assist::InlineAnalyst analyst;
     assist::GameCompanion companion(Say, analyst, false, OpenStats);
     host::SetCompanion(&companion);
+    playing = &companion;
     web::OnBetweenSteps(ShowDealOnTable);
+    web::OnPageLeaving(RecordDealInPlay);
     static WCHAR commandLine[1] = {0};
     const int code = WinMain(nullptr, nullptr, commandLine, SW_SHOW);
     companion.Finish();
     host::SetCompanion(nullptr);
+    playing = nullptr;
     keeper = nullptr;
     web::GameEnded(code);
     return code;

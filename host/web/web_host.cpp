@@ -47,6 +47,7 @@ struct Web {
     web::InputTranslator input;
     host::InputFeed feed;
     void (*betweenSteps)() = nullptr;
+    void (*pageLeaving)() = nullptr;
     bool displayOpen = false;
     bool suspended = false;
     bool frameBegun = false;
@@ -177,6 +178,7 @@ void LookBetweenSteps(Web& w) {
 namespace web {
 
 void OnBetweenSteps(void (*callback)()) { Host().betweenSteps = callback; }
+void OnPageLeaving(void (*callback)()) { Host().pageLeaving = callback; }
 void ShowDealNumber(int32_t deal) { PageShowDeal(deal); }
 void ShowNotice(const char* text) { PageShowNotice(text != nullptr ? text : ""); }
 void Announce(const char* sentence) { PageAnnounce(sentence != nullptr ? sentence : ""); }
@@ -243,6 +245,11 @@ EMSCRIPTEN_KEEPALIVE int web_key(int down, const char* key, const char* code, in
     const bool used = Host().input.Key(down != 0, key, code, ctrl != 0, repeat != 0, &changed, &event);
     if (changed) Push(Host(), event);
     return used ? 1 : 0;
+}
+
+// The page goes for good.
+EMSCRIPTEN_KEEPALIVE void web_page_leaving() {
+    if (Host().pageLeaving != nullptr) Host().pageLeaving();
 }
 
 // The tab shown or hidden: the window's focus gained or lost.

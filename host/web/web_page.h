@@ -12,6 +12,10 @@ namespace web {
 // the game is about to run a step with no input waiting, after the
 // companion's look (it may read the game's record then).
 void OnBetweenSteps(void (*callback)());
+// Set once by the composition root: called when the page goes for good
+// (closed, reloaded, left without being kept for going back), between the
+// game's turns; the game never runs again after it.
+void OnPageLeaving(void (*callback)());
 // The deal on the table, shown under the picture as a link to itself; -1 for none.
 void ShowDealNumber(int32_t deal);
 // A notice under the picture that stays (a deal number that is none,

@@ -567,7 +567,7 @@ test('a hint on a deal that cannot be cleared follows the best line, and no look
 // The journal's entries in a page's storage.
 const storedEntries = (page) => page.evaluate(() => Object.keys(localStorage).filter((key) => key.startsWith('kestrel.stats.')).sort().map((key) => localStorage.getItem(key)));
 
-test('a deal cleared by keys is kept in the page\'s storage: after a reload, S shows it', async () => {
+test('a deal cleared by keys is kept in the page\'s storage, the next one as quit when the page goes; after a reload, S shows both', async () => {
   const deal = 1;
   const { context, page, problems } = await atTitle({}, `${url}#deal=${deal}`);
   await page.keyboard.press('Space');
@@ -578,11 +578,18 @@ test('a deal cleared by keys is kept in the page\'s storage: after a reload, S s
   const entries = await storedEntries(page);
   assert.equal(entries.length, 1, JSON.stringify(entries));
   assert.match(entries[0], new RegExp(`^kestrel-stats 1 deal=${deal} end=cleared score=\\d+ carried=0 left=0 moves=50 hints=0 `));
+  // The next deal is in play when the page goes: it is kept as quit, with the score it carried.
+  await said(page, /^Next deal, number \d+\./, 'the next deal');
+  const score = /score=(\d+)/.exec(entries[0])[1];
   await page.reload();
   await page.waitForFunction(() => KestrelPage.stats.framesDrawn >= 2);
+  const kept = await storedEntries(page);
+  assert.equal(kept.length, 2, JSON.stringify(kept));
+  assert.equal(kept[0], entries[0]);
+  assert.match(kept[1], new RegExp(`^kestrel-stats 1 deal=\\d+ end=quit score=${score} carried=${score} left=35 moves=0 `));
   await page.keyboard.press('s');
   await page.waitForFunction(() => KestrelPage.stats.overlay.panel !== null, null, { timeout: 5000 });
-  await said(page, new RegExp(`^STATISTICS\\. Played 1, cleared 1\\. Clear rate 100%\\..* ${deal} cleared \\d+\\.`), 'the cleared deal');
+  await said(page, new RegExp(`^STATISTICS\\. Played 2, cleared 1\\. Clear rate 50%\\..* ${deal} cleared ${score}\\.`), 'the cleared deal');
   assert.deepEqual(problems, []);
   await context.close();
 });

@@ -141,6 +141,8 @@ const KestrelPage = (() => {
     if (program) program._web_visibility(document.hidden ? 0 : 1);
   });
   window.addEventListener('hashchange', () => location.reload());
+  // Gone for good (not kept for going back): the game records a deal in play.
+  window.addEventListener('pagehide', (event) => { if (program && !event.persisted) program._web_page_leaving(); });
 
   // ---- What the game's program calls ----
   // The overlay: the companion's mark (an outline, 2 screen pixels wide) and
