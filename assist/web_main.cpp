@@ -75,7 +75,6 @@ void Notice(const std::string& line) {
     web::ShowNotice(sentence.c_str());
 }
 
-const assist::StatsKeeper* keeper = nullptr;
 assist::GameCompanion* playing = nullptr;
 
 // Closing the tab is the window closed on the desktop: a deal in play ends as quit.
@@ -100,7 +99,14 @@ std::string PanelInWords(const std::vector<std::string>& lines) {
 // Shown over the picture and said in words.
 void ShowStatsPanel(const uint16_t* pixels) {
     host::SetPanel(pixels, {assist::kPanelX, assist::kPanelY, assist::kPanelWidth, assist::kPanelHeight});
-    if (pixels != nullptr && keeper != nullptr) web::Announce(PanelInWords(keeper->PanelText()).c_str());
+    if (pixels != nullptr && playing != nullptr && playing->Stats() != nullptr)
+        web::Announce(PanelInWords(playing->Stats()->PanelText()).c_str());
+}
+
+std::unique_ptr<assist::StatsKeeper> OpenStats() {
+    static PageStorage storage;  // outlives the journal
+    return std::make_unique<assist::StatsKeeper>(assist::OpenKeyedJournal(storage, web::PageName(), Notice),
+                                                 ShowStatsPanel);
 }
 
 std::unique_ptr<assist::StatsKeeper> OpenStats() {
@@ -126,7 +132,6 @@ int main(int argc, char** argv) {
     companion.Finish();
     host::SetCompanion(nullptr);
     playing = nullptr;
-    keeper = nullptr;
     web::GameEnded(code);
     return code;
 }
