@@ -64,7 +64,8 @@ play:
 
 # The benchmarks beside their floors: medians of repeated runs, then a
 # summary table; then the desktop game's start-up, memory and idle figures
-# under Xvfb, when it and the X tools are there.
+# under Xvfb, when it and the X tools are there; then its latency from a
+# click or key to the frame that shows it, over 200 moves.
 .PHONY: bench
 bench:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -75,6 +76,10 @@ bench:
 	      >/dev/null 2>&1; then \
 	  bench/desktop_startup.sh $(BUILD)/bin; \
 	else echo "bench: no desktop figures (they need the desktop game, X11, Xvfb and xdotool)"; fi
+	@if command -v Xvfb >/dev/null && \
+	    cmake --build $(BUILD) --target kestrel kestrel-solve kestrel-latency-probe >/dev/null 2>&1; then \
+	  bench/desktop_latency.sh $(BUILD)/bin 200; \
+	else echo "bench: no latency figures (they need the desktop game, Xvfb and the XTest, DAMAGE and RandR libraries)"; fi
 
 # The fuzzers, built with clang (ASan, UBSan, libFuzzer) in $(FUZZ_BUILD), each
 # run for FUZZ_SECONDS; the corpus grows in $(FUZZ_BUILD)/fuzz-corpus.

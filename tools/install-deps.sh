@@ -7,7 +7,8 @@
 #                               SDL2 and libpng
 #   install-deps.sh [BUILD]     that and what the tests, benchmarks and fuzzers
 #                               need (GoogleTest, Google Benchmark, clang,
-#                               Xvfb and X tools, ImageMagick, Emscripten,
+#                               Xvfb, X tools and the XTest, DAMAGE and
+#                               RandR libraries, ImageMagick, Emscripten,
 #                               Chromium), then the browser tests' one npm
 #                               package, pinned (tests/web/package-lock.json),
 #                               into the build folder (build by default); no
@@ -16,7 +17,7 @@
 set -euo pipefail
 play_packages=(g++ cmake ninja-build make pkg-config libsdl2-dev libpng-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-apps x11-utils
-               imagemagick emscripten chromium)
+               libxtst-dev libxdamage-dev libxrandr-dev imagemagick emscripten chromium)
 play_only=false
 if [ "${1:-}" = "--play" ]; then play_only=true; shift; fi
 build="${1:-build}"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/host.h"
+#include "host/sdl/frame_pacer.h"
 #include "host/sdl/window_manager.h"
 
 namespace desktop {
@@ -13,7 +14,6 @@ namespace desktop {
 namespace {
 
 constexpr int kPreferredScale = 2;
-constexpr int kFallbackRefreshHz = 60;
 constexpr int kMarkThickness = 2;  // screen pixels
 constexpr Uint8 kMarkRed = 255, kMarkGreen = 221, kMarkBlue = 0;
 
@@ -253,9 +253,8 @@ bool DesktopWindow::HasFocus() const {
 
 uint32_t DesktopWindow::RefreshMs() const {
     SDL_DisplayMode mode;
-    const bool known = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0;
-    const int hz = known ? mode.refresh_rate : kFallbackRefreshHz;
-    return static_cast<uint32_t>((1000 + hz - 1) / hz);  // rounded up: never more than one frame a refresh
+    const int reported = SDL_GetWindowDisplayMode(window_, &mode) == 0 ? mode.refresh_rate : 0;
+    return desktop::RefreshMs(PacedRefreshHz(reported));
 }
 
 Rect DesktopWindow::ShownInWindow() const {

@@ -4,6 +4,14 @@
 
 namespace desktop {
 
+namespace {
+constexpr int kFallbackRefreshHz = 60;
+}  // namespace
+
+int PacedRefreshHz(int reportedHz) { return reportedHz > 0 ? reportedHz : kFallbackRefreshHz; }
+
+uint32_t RefreshMs(int hz) { return static_cast<uint32_t>((1000 + hz - 1) / hz); }
+
 void FramePacer::NewFrame() {
     frameWaiting_ = true;
     newSinceStep_ = true;

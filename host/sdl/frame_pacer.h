@@ -7,6 +7,14 @@
 
 namespace desktop {
 
+// The refresh rate frames are paced by, for the rate the display reports
+// (0 or less when it reports none, as a virtual X server does): that rate,
+// else 60 Hz. Called by the window and by the latency bench, which prints it.
+int PacedRefreshHz(int reportedHz);
+// One refresh of hz (> 0) in whole milliseconds, rounded up, so that pacing
+// by it never shows more than one frame a refresh.
+uint32_t RefreshMs(int hz);
+
 class FramePacer {
 public:
     // Quiet steps (no input, nothing new presented) after which the game is

@@ -7,6 +7,21 @@ namespace {
 
 constexpr uint32_t kRefresh = 17;
 
+// A display that reports no rate (a virtual X server says 0 Hz) is paced as
+// 60 Hz; a refresh is rounded up to whole milliseconds, never down.
+TEST(FramePacer, RefreshFromWhatTheDisplayReports) {
+    const struct {
+        int reportedHz;
+        int pacedHz;
+        uint32_t refreshMs;
+    } cases[] = {{0, 60, 17}, {-1, 60, 17}, {60, 60, 17}, {59, 59, 17}, {50, 50, 20},
+                 {75, 75, 14}, {144, 144, 7}, {30, 30, 34}, {1000, 1000, 1}, {2000, 2000, 1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(PacedRefreshHz(c.reportedHz), c.pacedHz) << c.reportedHz << " Hz reported";
+        EXPECT_EQ(RefreshMs(c.pacedHz), c.refreshMs) << c.pacedHz << " Hz";
+    }
+}
+
 TEST(FramePacer, ShowsAtMostOneFrameARefreshWithoutHoldingTheGame) {
     FramePacer pacer(kRefresh);
     pacer.NewFrame();
