@@ -1,16 +1,23 @@
 #include "assist/keyboard_play.h"
 
-#include "game/board.h"
-
 namespace assist {
 
 namespace {
 
-constexpr uint16_t kTableBandMiddle = 150;
+constexpr bool InAnyZone(TapPoint p) {
+    for (const TouchZone& zone : {STOCK_ZONE, MENU_BUTTON_ZONE, BANNER_ZONE, TABLE_BAND, NEW_DEAL_ZONE, REPLAY_ZONE,
+                                  RESUME_ZONE, QUIT_ZONE})
+        if (zone.Contains(p.x, p.y)) return true;
+    return false;
+}
+static_assert(!InAnyZone(kRestPoint), "a tap lifted at the rest point acts on no screen");
+
+host::Event StylusAt(host::EventKind kind, TapPoint point) {
+    return {kind, static_cast<uint16_t>(point.x), static_cast<uint16_t>(point.y), 0};
+}
 
 std::vector<host::Event> TapAt(TapPoint point) {
-    return {{host::EventKind::StylusDown, point.x, point.y, 0},
-            {host::EventKind::StylusUp, kRestPoint.x, kRestPoint.y, 0}};
+    return {StylusAt(host::EventKind::StylusDown, point), StylusAt(host::EventKind::StylusUp, kRestPoint)};
 }
 
 std::vector<host::Event> Press(uint32_t code) {
@@ -24,33 +31,20 @@ std::vector<host::Event> OnTitle(uint32_t key) {
 }
 
 std::vector<host::Event> InPlay(uint32_t key, uint32_t aCode) {
-    if (ColumnOfKey(key) != 0) return TapAt(ColumnTapPoint(ColumnOfKey(key)));
+    if (ColumnOfKey(key) != 0) return TapAt(ColumnTap(ColumnOfKey(key)));
     if (IsDrawKey(key)) return Press(aCode);
-    if (IsMenuKey(key)) return TapAt(kMenuButtonTapPoint);
+    if (IsMenuKey(key)) return TapAt(MENU_BUTTON_TAP);
     return {};
 }
 
 std::vector<host::Event> InMenu(uint32_t key) {
-    if (key == host::kPlayerKeyEscape) return TapAt(kResumeTapPoint);
-    if (key == 'N') return TapAt(kNewDealTapPoint);
-    if (key == 'R') return TapAt(kReplayTapPoint);
+    if (key == host::kPlayerKeyEscape) return TapAt(RESUME_TAP);
+    if (key == 'N') return TapAt(NEW_DEAL_TAP);
+    if (key == 'R') return TapAt(REPLAY_TAP);
     return {};
 }
 
 }  // namespace
-
-// The middle of each zone; the menu items lie in the panel's left 64 pixels.
-const TapPoint kTitleTapPoint{120, 160};
-const TapPoint kMenuButtonTapPoint{24, 10};
-const TapPoint kNewDealTapPoint{30, 31};
-const TapPoint kReplayTapPoint{30, 56};
-const TapPoint kResumeTapPoint{30, 78};
-// In the pile strip right of the stock: no zone of the title, play or menu.
-const TapPoint kRestPoint{120, 300};
-
-TapPoint ColumnTapPoint(int column) {
-    return {static_cast<uint16_t>(ColumnX(column) + CARD_WIDTH / 2), kTableBandMiddle};
-}
 
 int ColumnOfKey(uint32_t key) { return key >= '1' && key <= '0' + COLUMNS ? static_cast<int>(key - '0') : 0; }
 

@@ -13,22 +13,16 @@
 #include <vector>
 
 #include "game/game_record.h"
+#include "game/touch_zones.h"
 #include "host/host.h"
 
 namespace assist {
 
-// Screen spots the keyboard taps at, each inside the zone it names.
-struct TapPoint {
-    uint16_t x;
-    uint16_t y;
-};
-TapPoint ColumnTapPoint(int column);  // column 1..7, in the table band
-extern const TapPoint kTitleTapPoint;
-extern const TapPoint kMenuButtonTapPoint;
-extern const TapPoint kNewDealTapPoint;
-extern const TapPoint kReplayTapPoint;
-extern const TapPoint kResumeTapPoint;
-extern const TapPoint kRestPoint;  // where taps are lifted: in no zone of any screen
+// The keyboard taps at the game's named tap points (game/touch_zones.h) and
+// at these two of its own: any touch on the title starts, and a tap is
+// lifted where no zone of any screen lies.
+constexpr TapPoint kTitleTapPoint{120, 160};
+constexpr TapPoint kRestPoint{120, 300};
 
 // The companion, when a player key is delivered: the device events it stands
 // for now, in order; none when it means nothing in this state or when the

@@ -17,6 +17,7 @@
 #include "assist/player_companion.h"
 #include "game/game_flow.h"
 #include "game/game_record.h"
+#include "game/touch_zones.h"
 #include "gfx/surface.h"
 #include "host/common/input_feed.h"
 #include "host/companion.h"
@@ -55,31 +56,61 @@ GameRecord InState(GameState state) {
     return record;
 }
 
+// Taps land on the named tap points, inside the zone the key means, and are
+// lifted at (120, 300).
 TEST(KeyboardPlay, EachKeyOnEachScreen) {
+    constexpr TouchZone kWholeScreen{0, 0, SCREEN_LAST_X, SCREEN_LAST_Y};  // the title takes a touch anywhere
     const struct {
         GameState state;
         uint32_t key;
         bool stylusHeld;
         const char* events;
+        TouchZone pressedIn;
     } cases[] = {
-        {GameState::Title, ' ', false, "D120,160 U120,300"},  {GameState::Title, '\r', false, "D120,160 U120,300"},
-        {GameState::Title, '1', false, ""},                    {GameState::Title, kEsc, false, ""},
-        {GameState::Title, 'N', false, ""},                    {GameState::Title, ' ', true, ""},
-        {GameState::Play, '1', false, "D18,150 U120,300"},     {GameState::Play, '4', false, "D120,150 U120,300"},
-        {GameState::Play, '7', false, "D222,150 U120,300"},    {GameState::Play, '0', false, ""},
-        {GameState::Play, '8', false, ""},                     {GameState::Play, '9', false, ""},
-        {GameState::Play, ' ', false, "A+ A-"},                {GameState::Play, '\r', false, "A+ A-"},
-        {GameState::Play, kEsc, false, "D24,10 U120,300"},     {GameState::Play, 'M', false, "D24,10 U120,300"},
-        {GameState::Play, 'N', false, ""},                     {GameState::Play, 'R', false, ""},
-        {GameState::Play, 'W', false, ""},                     {GameState::Play, '3', true, ""},
-        {GameState::Menu, kEsc, false, "D30,78 U120,300"},     {GameState::Menu, 'N', false, "D30,31 U120,300"},
-        {GameState::Menu, 'R', false, "D30,56 U120,300"},      {GameState::Menu, 'M', false, ""},
-        {GameState::Menu, '1', false, ""},                     {GameState::Menu, ' ', false, ""},
-        {GameState::Deal, '1', false, ""},                     {GameState::Cleared, ' ', false, ""},
+        {GameState::Title, ' ', false, "D120,160 U120,300", kWholeScreen},
+        {GameState::Title, '\r', false, "D120,160 U120,300", kWholeScreen},
+        {GameState::Title, '1', false, ""},
+        {GameState::Title, kEsc, false, ""},
+        {GameState::Title, 'N', false, ""},
+        {GameState::Title, ' ', true, ""},
+        {GameState::Play, '1', false, "D17,150 U120,300", ColumnZone(1)},
+        {GameState::Play, '2', false, "D51,150 U120,300", ColumnZone(2)},
+        {GameState::Play, '3', false, "D85,150 U120,300", ColumnZone(3)},
+        {GameState::Play, '4', false, "D119,150 U120,300", ColumnZone(4)},
+        {GameState::Play, '5', false, "D153,150 U120,300", ColumnZone(5)},
+        {GameState::Play, '6', false, "D187,150 U120,300", ColumnZone(6)},
+        {GameState::Play, '7', false, "D221,150 U120,300", ColumnZone(7)},
+        {GameState::Play, '0', false, ""},
+        {GameState::Play, '8', false, ""},
+        {GameState::Play, '9', false, ""},
+        {GameState::Play, ' ', false, "A+ A-"},
+        {GameState::Play, '\r', false, "A+ A-"},
+        {GameState::Play, kEsc, false, "D24,10 U120,300", MENU_BUTTON_ZONE},
+        {GameState::Play, 'M', false, "D24,10 U120,300", MENU_BUTTON_ZONE},
+        {GameState::Play, 'N', false, ""},
+        {GameState::Play, 'R', false, ""},
+        {GameState::Play, 'W', false, ""},
+        {GameState::Play, '3', true, ""},
+        {GameState::Menu, kEsc, false, "D31,78 U120,300", RESUME_ZONE},
+        {GameState::Menu, 'N', false, "D31,31 U120,300", NEW_DEAL_ZONE},
+        {GameState::Menu, 'R', false, "D31,56 U120,300", REPLAY_ZONE},
+        {GameState::Menu, 'M', false, ""},
+        {GameState::Menu, '1', false, ""},
+        {GameState::Menu, ' ', false, ""},
+        {GameState::Deal, '1', false, ""},
+        {GameState::Cleared, ' ', false, ""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Events(assist::KeyboardPlay(c.key, InState(c.state), c.stylusHeld, kA)), c.events)
-            << "state " << static_cast<int>(c.state) << " key " << c.key << (c.stylusHeld ? " held" : "");
+    for (const auto& c : cases) {
+        const std::vector<Event> events = assist::KeyboardPlay(c.key, InState(c.state), c.stylusHeld, kA);
+        const std::string where = "state " + std::to_string(static_cast<int>(c.state)) + " key " +
+                                  std::to_string(c.key) + (c.stylusHeld ? " held" : "");
+        EXPECT_EQ(Events(events), c.events) << where;
+        if (events.empty() || events[0].kind != EventKind::StylusDown) continue;
+        EXPECT_TRUE(c.pressedIn.Contains(events[0].x, events[0].y)) << where << ": pressed outside its zone";
+        if (c.state == GameState::Play && c.pressedIn.top == TABLE_BAND.top) {
+            EXPECT_EQ(ColumnUnder(events[0].x), assist::ColumnOfKey(c.key)) << where;
+        }
+    }
 }
 
 // The game on the headless device, its input coming through a feed as on the
