@@ -27,6 +27,6 @@ chmod +x "$work/solve"
 code=$?
 [ "$code" -eq 1 ] || fail "a move that never shows: exit code $code, said: $(cat "$work/out" "$work/err")"
 [ ! -s "$work/out" ] || fail "figures printed despite the failure: $(cat "$work/out")"
-[ "$(cat "$work/err")" = "kestrel-latency-probe: deal 1, move 17 (draw by key): no frame showed it within 5000 ms; nothing told" ] ||
+[ "$(cat "$work/err")" = "kestrel-latency-probe: deal 1, move 17 (draw by key): no frame showed it within 5000 ms; told \"No cards left in the stock.\"" ] ||
   fail "a move that never shows was told as: $(cat "$work/err")"
 echo PASS
