@@ -254,6 +254,36 @@ TEST_F(ToolArguments, AFrameThatCannotBeWrittenEndsTheRunWithOneLineAndCode3) {
     EXPECT_EQ(outcome.err, "kestrel-sim: cannot write frame '" + *folder_ + "/out/limited/step-00001.png': File too large\n");
 }
 
+// A picture of the game that cannot be opened is named in one line, with its
+// real path and why, whether the game then ends with its code 1 (the cards,
+// read as streams) or plays on without it (the star, read by the file calls).
+TEST_F(ToolArguments, APictureThatCannotBeOpenedIsNamedInOneLine) {
+    const struct {
+        const char* picture;
+        bool folderInstead;
+        int code;
+        const char* why;
+    } cases[] = {
+        {"7.bmp", false, 1, "No such file or directory"},
+        {"add.bmp", false, 1, "No such file or directory"},
+        {"7.bmp", true, 1, "not a regular file"},
+        {"star.bmp", false, 0, "No such file or directory"},
+        {"title.bmp", true, 0, "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        const std::string root = *folder_ + "/root-" + c.picture + (c.folderInstead ? "-folder" : "");
+        fs::create_directories(root);
+        fs::copy(testing_support::ArtRoot() + "/kestrel", root + "/kestrel", fs::copy_options::recursive);
+        const std::string picture = root + "/kestrel/images/" + c.picture;
+        ASSERT_TRUE(fs::remove(picture)) << "no art in " << testing_support::ArtRoot();
+        if (c.folderInstead) fs::create_directory(picture);
+        const Outcome outcome = Run("kestrel-sim", {"--root", root}, "@/good.txt");
+        EXPECT_EQ(outcome.code, c.code) << c.picture << ": " << outcome.err;
+        EXPECT_EQ(outcome.err, "kestrel-sim: cannot open " + fs::canonical(root).string() + "/kestrel/images/" + c.picture + ": " + c.why + "\n");
+        EXPECT_EQ(outcome.out, "") << c.picture;
+    }
+}
+
 TEST_F(ToolArguments, WellFormedRunsStillWork) {
     Outcome sim = Run("kestrel-sim", {"--state", "--tick0", "4294967295", "--frames", "@/out/frames/deep"}, "@/good.txt");
     EXPECT_EQ(sim.code, 0) << sim.err;

@@ -1,5 +1,6 @@
 #include "host/virtual/virtual_device.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +33,7 @@ struct Device {
     std::deque<host::Event> events;
     std::function<void()> idleHook;
     std::function<void()> frameHook;
+    std::function<void(const char*, int)> openFailureHook;
     uint64_t steps = 0;
     uint16_t keyCodes[8] = {0x26, 0x28, 0x25, 0x27, 0xC3, 0xC4, 0xC5, 0x86};
     std::string root = KESTREL_DEVICE_ROOT;
@@ -78,6 +80,7 @@ uint16_t ScreenPixel(int x, int y) { return Dev().frame[x + host::kFramePitchPix
 uint64_t Presents() { return Dev().presents; }
 uint64_t FramesShown() { return Dev().framesShown; }
 void SetFrameHook(std::function<void()> hook) { Dev().frameHook = std::move(hook); }
+void SetOpenFailureHook(std::function<void(const char*, int)> hook) { Dev().openFailureHook = std::move(hook); }
 
 void Queue(const host::Event& event) { Dev().events.push_back(event); }
 void QueueStylus(host::EventKind kind, uint16_t x, uint16_t y) { Queue({kind, x, y, 0}); }
@@ -183,9 +186,18 @@ void FrameEnd() {
     if (Dev().frameHook) Dev().frameHook();
 }
 
+namespace {
+void OpenFailed(const char* devicePath, int error) {
+    if (Dev().openFailureHook) Dev().openFailureHook(devicePath ? devicePath : "", error);
+}
+}  // namespace
+
 int FileOpen(const char* devicePath) {
+    errno = 0;
     const int fd = devicefs::OpenFile(Dev().root, devicePath);
+    const int error = errno;
     Dev().fileOpens.push_back({devicePath ? devicePath : "", false, fd >= 0});
+    if (fd < 0) OpenFailed(devicePath, error);
     return fd;
 }
 bool FileSize(int file, uint64_t* size) { return devicefs::FileSize(file, size); }
@@ -193,8 +205,11 @@ bool FileSeek(int file, uint64_t offset) { return devicefs::FileSeek(file, offse
 long FileRead(int file, void* buffer, std::size_t count) { return devicefs::FileRead(file, buffer, count); }
 void FileClose(int file) { devicefs::FileClose(file); }
 std::FILE* StreamOpen(const char* devicePath, const char* mode) {
+    errno = 0;
     std::FILE* stream = devicefs::OpenStream(Dev().root, devicePath, mode);
+    const int error = errno;
     Dev().fileOpens.push_back({devicePath ? devicePath : "", true, stream != nullptr});
+    if (stream == nullptr) OpenFailed(devicePath, error);
     return stream;
 }
 

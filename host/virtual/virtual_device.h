@@ -65,6 +65,9 @@ struct FileOpen {
     bool ok;
 };
 const std::vector<FileOpen>& FileOpens();
+// Called when a file of the game cannot be opened, with its device path and
+// why (errno; 0 when it is no regular file), so a tool can say so.
+void SetOpenFailureHook(std::function<void(const char* devicePath, int error)> hook);
 const std::vector<std::string>& Sounds();
 
 // ---- The players' layer ----

@@ -1,6 +1,8 @@
 // kestrel-sim: the whole program on the headless device, driven by a script.
 // Each `step` lets the main loop run game steps; every message queued
 // before it is handled first, as in the real loop.
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include "game/game_flow.h"
 #include "game/game_record.h"
 #include "gfx/surface.h"
+#include "host/common/device_fs.h"
 #include "host/virtual/virtual_device.h"
 #include "platform/system.h"
 #include "platform/window_proc.h"
@@ -187,6 +190,16 @@ void OnIdle() {
     run.presentsAtStepStart = vdev::Presents();
 }
 
+// One line for a file of the game that cannot be opened, as the desktop
+// says it: its real path and why (the game may end at once, without a word).
+void SayCannotOpen(const char* devicePath, int error) {
+    char real[PATH_MAX];
+    const std::string root = realpath(vdev::Root().c_str(), real) != nullptr ? real : vdev::Root();
+    const std::string path = devicefs::Resolve(root, devicePath);
+    std::fprintf(stderr, "%s: cannot open %s: %s\n", TOOL, cli::Escaped(path.empty() ? devicePath : path).c_str(),
+                 error != 0 ? std::strerror(error) : "not a regular file");
+}
+
 void AtExit() {
     ReportFinishedSteps();
     if (!run.options.frames.empty()) WriteFrame("final.png");
@@ -210,6 +223,7 @@ int main(int argc, char** argv) {
     vdev::SetTick(run.options.tick0);
     vdev::SetTickStepPerRead(1);
     vdev::SetIdleHook(OnIdle);
+    vdev::SetOpenFailureHook(SayCannotOpen);
     std::atexit(AtExit);  // also after a missing picture ends the process with code 1
     static WCHAR commandLine[1] = {0};
     return WinMain(nullptr, nullptr, commandLine, SW_SHOW);
