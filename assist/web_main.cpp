@@ -109,14 +109,6 @@ std::unique_ptr<assist::StatsKeeper> OpenStats() {
                                                  ShowStatsPanel);
 }
 
-std::unique_ptr<assist::StatsKeeper> OpenStats() {
-    static PageStorage storage;  // outlives the journal
-    auto stats = std::make_unique<assist::StatsKeeper>(assist::OpenKeyedJournal(storage, web::PageName(), Notice),
-                                                       ShowStatsPanel);
-    keeper = stats.get();
-    return stats;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
