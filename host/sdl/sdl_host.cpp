@@ -129,6 +129,13 @@ bool HandledByWindow(Desktop& d, const SDL_Event& in) {
     return f11;
 }
 
+// A key or a press closes the players' panel and takes the assistant's mark
+// away: the player has moved on.
+void ClearPlayersOverlays(Desktop& d) {
+    d.window.ClearPanel();
+    d.window.ClearMark();
+}
+
 // Moves SDL's events into the feed: every one waiting, or with waitMs the
 // first that means something to the game, waiting up to waitMs for it.
 // Window matters met on the way are dealt with.
@@ -140,6 +147,7 @@ void FillFeed(Desktop& d, uint32_t waitMs) {
         const bool got = waitMs == 0 ? SDL_PollEvent(&in) != 0
                                      : waited < waitMs && SDL_WaitEventTimeout(&in, static_cast<int>(waitMs - waited));
         if (!got) return;
+        if (in.type == SDL_KEYDOWN && in.key.repeat == 0) ClearPlayersOverlays(d);  // any key, the game's or not
         if (HandledByWindow(d, in)) continue;
         host::Event event;
         if (!d.input.Translate(in, d.window.ShownInWindow(), &event)) continue;
@@ -148,14 +156,9 @@ void FillFeed(Desktop& d, uint32_t waitMs) {
     }
 }
 
-// A press closes the players' panel and takes the assistant's mark away:
-// the player has moved on.
 bool Delivered(Desktop& d, const host::Event& event) {
     d.pacer.InputCame();
-    if (event.kind == host::EventKind::StylusDown || event.kind == host::EventKind::KeyDown) {
-        d.window.ClearPanel();
-        d.window.ClearMark();
-    }
+    if (event.kind == host::EventKind::StylusDown || event.kind == host::EventKind::KeyDown) ClearPlayersOverlays(d);
     return true;
 }
 

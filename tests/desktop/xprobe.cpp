@@ -12,10 +12,22 @@
 //                                  it and wait until it has that size
 //   close WIN                      ask the window to close, as a title bar would
 //   focus WIN|root                 give the keyboard focus to the window, or take it away
+//   diff A.png B.png               print how many screen pixels differ and the box
+//                                  around them, as N X Y W H (0 0 0 0 0 when none)
+//   watch WIN KEY UNTIL TIMEOUT_MS press and release KEY (a keysym name, as a
+//                                  keyboard would), then print what the window does,
+//                                  in milliseconds of the X server's clock since the
+//                                  press: "frame MS" when it is drawn in, "title MS
+//                                  TEXT" when its title (_NET_WM_NAME) changes; ends
+//                                  at the first title that contains UNTIL (0), or at
+//                                  the timeout (1)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <png.h>
+#include <sys/select.h>
 #include <time.h>
 
 #include <algorithm>
@@ -221,6 +233,97 @@ int Close(Display* display, Window window) {
     return 0;
 }
 
+// The count of screen pixels that differ between two frames and the box around them.
+int Diff(const char* a, const char* b) {
+    Screen first, second;
+    if (!ReadPng(a, &first) || !ReadPng(b, &second))
+        return std::fprintf(stderr, "xprobe: cannot read %s or %s\n", a, b), 2;
+    int count = 0, left = kWidth, top = kHeight, right = -1, bottom = -1;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (first.pixels[y * kWidth + x] == second.pixels[y * kWidth + x]) continue;
+            ++count;
+            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    }
+    if (count == 0) return std::printf("0 0 0 0 0\n"), 0;
+    return std::printf("%d %d %d %d %d\n", count, left, top, right - left + 1, bottom - top + 1), 0;
+}
+
+std::string Title(Display* display, Window window) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
+    std::string title;
+    if (XGetWindowProperty(display, window, name, 0, 1024, False, AnyPropertyType, &type, &format, &count, &after,
+                           &data) == Success && data != nullptr && format == 8)
+        title.assign(reinterpret_cast<char*>(data), count);
+    if (data != nullptr) XFree(data);
+    return title;
+}
+
+// Waits up to the deadline for the next event; false when none came.
+bool NextEvent(Display* display, long deadline, XEvent* event) {
+    while (XPending(display) == 0) {
+        const long left = deadline - NowMs();
+        if (left <= 0) return false;
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(ConnectionNumber(display), &readable);
+        timeval wait{left / 1000, (left % 1000) * 1000};
+        select(ConnectionNumber(display) + 1, &readable, nullptr, nullptr, &wait);
+    }
+    XNextEvent(display, event);
+    return true;
+}
+
+// Presses KEY through XTest, right after a property change on a window of
+// our own: the server stamps that change with its clock, so the press's
+// moment and the window's are read on the same clock.
+int Watch(Display* display, Window window, const char* key, const char* until, long timeoutMs) {
+    int damageEvents = 0, damageErrors = 0, ignored = 0;
+    const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(key));
+    if (code == 0 || !XTestQueryExtension(display, &ignored, &ignored, &ignored, &ignored) ||
+        !XDamageQueryExtension(display, &damageEvents, &damageErrors))
+        return std::fprintf(stderr, "xprobe: no key %s, or no XTest or Damage in this X server\n", key), 2;
+    const Window own = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(display, own, PropertyChangeMask);
+    XSelectInput(display, window, PropertyChangeMask);
+    XDamageCreate(display, window, XDamageReportRawRectangles);
+    const Atom stamp = XInternAtom(display, "KESTREL_XPROBE_STAMP", False);
+    const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
+    XSync(display, True);  // nothing from before the press
+    XChangeProperty(display, own, stamp, XA_INTEGER, 32, PropModeReplace, nullptr, 0);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XFlush(display);
+    const long deadline = NowMs() + timeoutMs;
+    bool started = false;
+    Time pressed = 0, lastFrame = 0;
+    XEvent event;
+    while (NextEvent(display, deadline, &event)) {
+        if (event.type == PropertyNotify && event.xproperty.window == own && event.xproperty.atom == stamp) {
+            started = true;
+            pressed = event.xproperty.time;
+        } else if (!started) {
+            continue;
+        } else if (event.type == damageEvents + XDamageNotify) {
+            const Time at = reinterpret_cast<XDamageNotifyEvent*>(&event)->timestamp;
+            if (at != lastFrame) std::printf("frame %u\n", static_cast<uint32_t>(at - pressed));
+            lastFrame = at;
+        } else if (event.type == PropertyNotify && event.xproperty.window == window && event.xproperty.atom == name) {
+            const std::string title = Title(display, window);
+            std::printf("title %u %s\n", static_cast<uint32_t>(event.xproperty.time - pressed), title.c_str());
+            if (title.find(until) != std::string::npos) return std::fflush(stdout), 0;
+        }
+        std::fflush(stdout);
+    }
+    std::fprintf(stderr, "xprobe: no title with \"%s\" within %ld ms\n", until, timeoutMs);
+    return 1;
+}
+
 int Run(Display* display, int argc, char** argv) {
     const std::string command = argv[1];
     if (command == "window" && argc == 4) {
@@ -261,6 +364,8 @@ int Run(Display* display, int argc, char** argv) {
         XSync(display, False);
         return 0;
     }
+    if (command == "diff" && argc == 4) return Diff(argv[2], argv[3]);
+    if (command == "watch" && argc == 6) return Watch(display, window, argv[3], argv[4], std::atol(argv[5]));
     std::fprintf(stderr, "xprobe: bad command (see the top of xprobe.cpp)\n");
     return 2;
 }
