@@ -20,7 +20,8 @@ Answer Analyse(const Question& question) {
     return answer;
 }
 
-ThreadAnalyst::ThreadAnalyst() : worker_([this] { Work(); }) {}
+ThreadAnalyst::ThreadAnalyst(std::function<void()> answered)
+    : answered_(std::move(answered)), worker_([this] { Work(); }) {}
 
 ThreadAnalyst::~ThreadAnalyst() {
     {
@@ -57,6 +58,10 @@ void ThreadAnalyst::Work() {
         Answer answer = Analyse(question);
         lock.lock();
         done_ = std::move(answer);
+        if (!answered_) continue;
+        lock.unlock();
+        answered_();
+        lock.lock();
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -46,7 +47,9 @@ public:
 // never wait for the solver.
 class ThreadAnalyst final : public Analyst {
 public:
-    ThreadAnalyst();
+    // answered: called on the worker thread each time an answer is ready to
+    // Take (the desktop wakes the game's wait for input with it); may be empty.
+    explicit ThreadAnalyst(std::function<void()> answered = nullptr);
     ~ThreadAnalyst() override;  // lets the question in hand finish, then joins
     void Ask(Question question) override;
     std::optional<Answer> Take() override;
@@ -59,6 +62,7 @@ private:
     std::optional<Question> pending_;
     std::optional<Answer> done_;
     bool stopping_ = false;
+    std::function<void()> answered_;
     std::thread worker_;  // last: starts once the rest is built
 };
 

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.stats) return assist::RunStatsCommand(options.json, "", stdout, stderr);
-    assist::ThreadAnalyst analyst;
+    assist::ThreadAnalyst analyst(host::WakeGame);  // an answer ends the game's wait for input
     assist::GameCompanion companion(options.announce ? PrintLine : assist::PlayerCompanion::Say(), analyst,
                                     options.verdict, OpenStats);
     host::SetCompanion(&companion);

@@ -2,7 +2,8 @@
 // layer (platform/), and what a new backend implements. One backend is linked
 // into each executable: the headless virtual device (host/virtual), the
 // desktop (host/sdl) or the browser (host/web). Backends see only plain types
-// here, never the platform's. Everything is called on the game's one thread.
+// here, never the platform's. Everything is called on the game's one thread,
+// except WakeGame.
 #pragma once
 
 #include <cstddef>
@@ -126,6 +127,11 @@ void SetMark(const MarkRect& rect);
 inline bool MarkOnScreen(const MarkRect& r) {
     return r.x >= 0 && r.y >= 0 && r.w >= 0 && r.h >= 0 && r.x + r.w <= kScreenWidth && r.y + r.h <= kScreenHeight;
 }
+
+// Called from any thread (the assistant's worker, when an answer is ready):
+// a poll waiting for input answers "none" at once, so the look between steps
+// comes without waiting for input. Harmless at any time.
+void WakeGame();
 
 // ---- Another running instance of the game ----
 // Start-up, first of all: whether the game already runs on this device.

@@ -46,6 +46,7 @@ constexpr const char* kIconPicture = "\\kestrel\\images\\1.bmp";  // the ace, as
 constexpr size_t kFramePixels = host::kFrameBytes / 2;
 constexpr uint32_t kClockReadsBeforeRest = 3;  // a step's own reads (a deal's seed, a wait's start)
 constexpr long kClockRestNs = 1000000;
+constexpr uint32_t kWakeEvent = SDL_USEREVENT;  // WakeGame's; nothing else here pushes user events
 
 struct Desktop {
     desktop::DesktopWindow window;
@@ -137,8 +138,8 @@ void ClearPlayersOverlays(Desktop& d) {
 }
 
 // Moves SDL's events into the feed: every one waiting, or with waitMs the
-// first that means something to the game, waiting up to waitMs for it.
-// Window matters met on the way are dealt with.
+// first that means something to the game, waiting up to waitMs for it (or
+// for a WakeGame). Window matters met on the way are dealt with.
 void FillFeed(Desktop& d, uint32_t waitMs) {
     const uint32_t start = NowMs();
     SDL_Event in;
@@ -147,6 +148,10 @@ void FillFeed(Desktop& d, uint32_t waitMs) {
         const bool got = waitMs == 0 ? SDL_PollEvent(&in) != 0
                                      : waited < waitMs && SDL_WaitEventTimeout(&in, static_cast<int>(waitMs - waited));
         if (!got) return;
+        if (in.type == kWakeEvent) {
+            if (waitMs != 0) return;
+            continue;
+        }
         if (in.type == SDL_KEYDOWN && in.key.repeat == 0) ClearPlayersOverlays(d);  // any key, the game's or not
         if (HandledByWindow(d, in)) continue;
         host::Event event;
@@ -301,6 +306,13 @@ void SetMark(const MarkRect& rect) {
         std::abort();
     }
     Host().window.SetMark({rect.x, rect.y, rect.w, rect.h});
+}
+
+// SDL_PushEvent may be called from any thread; before SDL's events start it fails, harmlessly.
+void WakeGame() {
+    SDL_Event wake{};
+    wake.type = kWakeEvent;
+    SDL_PushEvent(&wake);
 }
 
 bool OtherInstanceRunning() {

@@ -1,5 +1,6 @@
 #include "host/virtual/virtual_device.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -54,11 +55,16 @@ Device& Dev() {
     return *device;
 }
 
+std::atomic<uint64_t> wakes{0};  // apart from the device: other threads count here
+
 }  // namespace
 
 namespace vdev {
 
-void Reset() { Dev() = Device(); }
+void Reset() {
+    Dev() = Device();
+    wakes = 0;
+}
 
 void SetTick(uint32_t ms) { Dev().tick = ms; }
 void AdvanceTick(uint32_t ms) { Dev().tick += ms; }
@@ -106,6 +112,7 @@ const std::vector<std::string>& StatusTexts() { return Dev().statusTexts; }
 std::string StatusText() { return Dev().statusTexts.empty() ? "" : Dev().statusTexts.back(); }
 const host::MarkRect& Mark() { return Dev().mark; }
 uint64_t MarksSet() { return Dev().marksSet; }
+uint64_t Wakes() { return wakes; }
 
 void SetOtherInstanceRunning(bool running) { Dev().otherInstance = running; }
 int RaiseRequests() { return Dev().raiseRequests; }
@@ -225,6 +232,9 @@ void SetMark(const MarkRect& rect) {
     Dev().mark = rect;
     if (rect.w > 0 && rect.h > 0) ++Dev().marksSet;
 }
+
+// The device's polls never wait, so there is nothing to end: only counted.
+void WakeGame() { ++wakes; }
 
 bool OtherInstanceRunning() { return Dev().otherInstance; }
 void RaiseOtherInstance() { ++Dev().raiseRequests; }

@@ -80,6 +80,7 @@ const std::vector<std::string>& StatusTexts();  // every line set, oldest first
 std::string StatusText();                        // the line shown now; "" before any
 const host::MarkRect& Mark();                    // the mark shown now; empty when none
 uint64_t MarksSet();                             // marks set since the reset, empty ones not counted
+uint64_t Wakes();                                // WakeGame calls since the reset, from any thread
 
 // ---- Another instance ----
 void SetOtherInstanceRunning(bool running);

@@ -357,6 +357,9 @@ void SetPanel(const uint16_t* pixels, const PanelPlace& place) {
     PageSetPanel(rgba.data(), place.x, place.y, place.w, place.h);
 }
 
+// No threads in the browser (its analyst answers inline): nothing to wake.
+void WakeGame() {}
+
 // Each tab plays its own game.
 bool OtherInstanceRunning() { return false; }
 void RaiseOtherInstance() {}

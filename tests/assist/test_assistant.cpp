@@ -2,9 +2,11 @@
 // deal numbers, verdicts against kestrel-solve, hints followed to the end,
 // and stale answers never shown.
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -72,6 +74,40 @@ TEST(HostSeamsDeathTest, AMarkOffTheScreenFailsLoudly) {
     for (const host::MarkRect bad : {host::MarkRect{-1, 0, 10, 10}, host::MarkRect{230, 0, 11, 10},
                                      host::MarkRect{0, 300, 10, 21}, host::MarkRect{0, 0, -1, 5}})
         EXPECT_DEATH(host::SetMark(bad), "off the screen");
+}
+
+// ---- The worker's answers ----
+
+// The desktop ends the game's wait for input from the worker's call: by
+// then the answer must be there to take, for the very next look.
+TEST(ThreadAnalyst, CallsBackWithEachAnswerReadyToTake) {
+    std::mutex mutex;
+    std::condition_variable called;
+    std::deque<std::optional<assist::Answer>> takenWhenCalled;
+    assist::ThreadAnalyst* self = nullptr;
+    assist::ThreadAnalyst analyst([&] {
+        std::optional<assist::Answer> answer = self->Take();
+        std::lock_guard<std::mutex> lock(mutex);
+        takenWhenCalled.push_back(std::move(answer));
+        called.notify_one();
+    });
+    self = &analyst;
+    uint64_t generation = 0;
+    for (const int32_t seed : {17, 27, 250, 4711}) {
+        const solver::Position position = solver::DealPosition(seed);
+        analyst.Ask({++generation, position, false});
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(called.wait_for(lock, std::chrono::seconds(30), [&] { return !takenWhenCalled.empty(); }))
+            << "no call for deal " << seed;
+        const std::optional<assist::Answer> answer = takenWhenCalled.front();
+        takenWhenCalled.pop_front();
+        ASSERT_TRUE(answer.has_value()) << "called before the answer to deal " << seed << " was ready";
+        EXPECT_EQ(answer->generation, generation);
+        EXPECT_EQ(answer->clearable, solver::Solve(position).clearable) << "deal " << seed;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_TRUE(takenWhenCalled.empty()) << "a call with no question";
 }
 
 // ---- The assistant over the real game ----

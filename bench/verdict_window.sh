@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# From a move to its verdict on the real window's title, under Xvfb: for each
+# seed, `kestrel --deal SEED --verdict` is started, Space deals the seed's
+# opening table, and Space again draws from it (the move). Timed on the X
+# server's clock from each key press (sent through XTest by kestrel-xprobe):
+#   deal:  the dealt table's last frame on the window -> its verdict in the title
+#   move:  the key -> the move's frame on the window, and -> its verdict in the title
+# Prints the median, p95 and worst of each, beside one display refresh.
+#   verdict_window.sh BIN_DIR [FIRST LAST [STEP]]    (seeds FIRST..LAST, every STEP-th; 0 999 1)
+# BIN_DIR holds kestrel and kestrel-xprobe. One line per seed goes to
+# $VERDICT_WINDOW_LOG when it is set.
+set -euo pipefail
+bin=$(realpath "$1") first=${2:-0} last=${3:-999} step=${4:-1}
+probe=$bin/kestrel-xprobe
+work=$(mktemp -d /tmp/kestrel-verdict-window.XXXXXX)
+xvfb= game=
+cleanup() {
+  [ -n "$game" ] && kill "$game" 2>/dev/null && wait "$game" 2>/dev/null
+  [ -n "$xvfb" ] && { kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true; }
+  rm -rf "$work"
+}
+trap cleanup EXIT
+Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb=$!
+until [ -s "$work/display" ]; do sleep 0.05; done
+export DISPLAY=:$(cat "$work/display") XDG_RUNTIME_DIR=$work/run XDG_DATA_HOME=$work/data SDL_AUDIODRIVER=dummy
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+# Polls a condition for up to 10 s.
+within_10s() {
+  local tries=200
+  until "$@"; do
+    tries=$(( tries - 1 ))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.05
+  done
+}
+title_is() { [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$1" ]; }
+gone() { ! kill -0 "$game" 2>/dev/null; }
+
+# The watch's output: the time of the title with the verdict, and of the
+# last frame before it (the first frame after the key with $2 = first).
+verdict_ms() { awk '$1 == "title" && /cleared/ { print $2; exit }' "$1"; }
+frame_ms() {
+  awk -v which="$2" '$1 == "frame" { f = $2; if (which == "first") { print f; exit } }
+                     $1 == "title" && /cleared/ { print f; exit }' "$1"
+}
+
+: >"$work/seeds"
+same_look=0
+for seed in $(seq "$first" "$step" "$last"); do
+  "$bin/kestrel" --deal "$seed" --verdict >/dev/null 2>"$work/kestrel.err" &
+  game=$!
+  window=$("$probe" window "$game" 30000)
+  "$probe" focus "$window"
+  within_10s title_is "Kestrel · deal $seed" || { echo "seed $seed: no title" >&2; exit 1; }
+  "$probe" watch "$window" space cleared 10000 >"$work/deal" || { echo "seed $seed: no verdict after the deal" >&2; exit 1; }
+  deal_verdict=$(verdict_ms "$work/deal") deal_frame=$(frame_ms "$work/deal" last)
+  # When the solver answers before the game's thread looks for the answer
+  # (the worker ran while the game waited for a core), the verdict comes in
+  # the same look as the new position, with its frame, and a verdict that
+  # stays the same leaves the title as it was: counted as at the frame.
+  if "$probe" watch "$window" space cleared 3000 >"$work/move" 2>/dev/null; then
+    move_verdict=$(verdict_ms "$work/move")
+  else
+    move_verdict=$(frame_ms "$work/move" first)
+    same_look=$(( same_look + 1 ))
+  fi
+  move_frame=$(frame_ms "$work/move" first)
+  [ -n "$deal_frame" ] && [ -n "$move_frame" ] ||
+    { echo "seed $seed: no frame seen: $(cat "$work/deal" "$work/move" | tr '\n' ' ')" >&2; exit 1; }
+  echo "$seed $(( deal_verdict - deal_frame )) $move_frame $move_verdict" >>"$work/seeds"
+  xdotool keydown ctrl keydown q sleep 0.1 keyup q keyup ctrl
+  within_10s gone || { echo "seed $seed: Ctrl+Q did not end the game" >&2; exit 1; }
+  wait "$game" || { echo "seed $seed: kestrel ended with $?: $(cat "$work/kestrel.err")" >&2; exit 1; }
+  game=
+done
+[ -z "${VERDICT_WINDOW_LOG:-}" ] || cp "$work/seeds" "$VERDICT_WINDOW_LOG"
+
+summary() {  # column, what
+  sort -g -k"$1","$1" "$work/seeds" | awk -v c="$1" -v what="$2" '{ v[NR] = $c; s[NR] = $1 }
+    END { p = int(NR * 0.95); if (p < 1) p = 1
+          printf "%-50s median %4d ms, p95 %4d ms, worst %4d ms (seed %d)\n", what, v[int((NR + 1) / 2)], v[p], v[NR], s[NR] }'
+}
+echo "verdict on the window title, seeds $first..$last step $step ($(wc -l <"$work/seeds") deals), X server clock (1 ms grain):"
+summary 2 "opening table on the window -> its verdict"
+summary 3 "a move (Space draws): key -> its frame"
+summary 4 "a move (Space draws): key -> its verdict"
+echo "moves whose verdict came with their frame, the title unchanged: $same_look"
+echo "one display refresh: 16.7 ms"
