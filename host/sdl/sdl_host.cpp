@@ -58,6 +58,7 @@ struct Desktop {
     bool displayOpen = false;
     bool frameBegun = false;
     uint32_t clockReadsInStep = 0;
+    bool woken = false;  // a WakeGame came since the last step boundary
     uint16_t incoming[kFramePixels] = {};  // where the game copies a frame
     uint16_t latest[kFramePixels] = {};    // the newest distinct frame, shown or waiting
 };
@@ -149,6 +150,7 @@ void FillFeed(Desktop& d, uint32_t waitMs) {
                                      : waited < waitMs && SDL_WaitEventTimeout(&in, static_cast<int>(waitMs - waited));
         if (!got) return;
         if (in.type == kWakeEvent) {
+            d.woken = true;
             if (waitMs != 0) return;
             continue;
         }
@@ -197,12 +199,13 @@ bool PollEvent(Event* event) {
     if (d.feed.Next(event)) return Delivered(d, *event);
     ShowWaitingFrame(d);
     if (d.pacer.Idle()) d.sound.Start();  // once the game waits for the player, not before the title is up
-    const uint32_t wait = d.feed.Empty() ? d.pacer.IdleWaitMs(NowMs()) : 0;
+    const uint32_t wait = d.feed.Empty() && !d.woken ? d.pacer.IdleWaitMs(NowMs()) : 0;
     if (wait > 0) {
         FillFeed(d, wait);
         if (d.feed.Next(event)) return Delivered(d, *event);
     }
     ShowWaitingFrame(d);
+    d.woken = false;
     d.pacer.StepBegins();
     d.feed.StepBoundary();
     return false;

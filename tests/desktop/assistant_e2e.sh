@@ -7,9 +7,10 @@
 # a deal cleared by keys and then shown by `kestrel --stats` and
 # `--stats --json`; and with a statistics folder that cannot be written, a
 # game that plays, one line saying so, and nothing written anywhere.
-#   assistant_e2e.sh KESTREL XPROBE KESTREL_SOLVE
+# First, the desktop host's own test of WakeGame, which needs a window.
+#   assistant_e2e.sh KESTREL XPROBE KESTREL_SOLVE TEST_WAKE_GAME
 set -uo pipefail
-kestrel=$(realpath "$1") probe=$(realpath "$2") solve=$(realpath "$3")
+kestrel=$(realpath "$1") probe=$(realpath "$2") solve=$(realpath "$3") wake_test=$(realpath "$4")
 
 failed=0
 fail() { echo "FAIL: $*" >&2; failed=1; exit 1; }
@@ -59,6 +60,9 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 mkdir "$HOME"
 export XPROBE_DUMP=$work/seen.png
 export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")/lsan.supp:print_suppressions=0
+
+echo "== WakeGame from another thread ends an idle poll's rest"
+"$wake_test" >"$work/logs/wake.log" 2>&1 || fail "test_desktop_wake_game: $(tail -20 "$work/logs/wake.log")"
 
 # Starts kestrel with the given options, in the folder $in if set; its
 # window is focused.
