@@ -7,20 +7,22 @@
 #   move:  the key -> the move's frame on the window, and -> its verdict in the title
 # Prints the median, p95 and worst of each, beside one display refresh.
 #   verdict_window.sh BIN_DIR [FIRST LAST [STEP]]    (seeds FIRST..LAST, every STEP-th; 0 999 1)
-# BIN_DIR holds kestrel and kestrel-xprobe. One line per seed goes to
-# $VERDICT_WINDOW_LOG when it is set.
+# BIN_DIR holds kestrel and kestrel-xprobe. One line per seed ("SEED
+# DEAL_MS FRAME_MS VERDICT_MS") also goes to $VERDICT_WINDOW_LOG when it is set,
+# as each seed is done.
 set -euo pipefail
 bin=$(realpath "$1") first=${2:-0} last=${3:-999} step=${4:-1}
 probe=$bin/kestrel-xprobe
 work=$(mktemp -d /tmp/kestrel-verdict-window.XXXXXX)
 xvfb= game=
 cleanup() {
+  [ -s "$work/xvfb.log" ] && ! kill -0 "$xvfb" 2>/dev/null && echo "Xvfb ended: $(tail -5 "$work/xvfb.log")" >&2
   [ -n "$game" ] && kill "$game" 2>/dev/null && wait "$game" 2>/dev/null
   [ -n "$xvfb" ] && { kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true; }
   rm -rf "$work"
 }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 until [ -s "$work/display" ]; do sleep 0.05; done
 export DISPLAY=:$(cat "$work/display") XDG_RUNTIME_DIR=$work/run XDG_DATA_HOME=$work/data SDL_AUDIODRIVER=dummy
@@ -47,6 +49,8 @@ frame_ms() {
 }
 
 : >"$work/seeds"
+log=${VERDICT_WINDOW_LOG:-/dev/null}
+[ "$log" = /dev/null ] || : >"$log"
 same_look=0
 for seed in $(seq "$first" "$step" "$last"); do
   "$bin/kestrel" --deal "$seed" --verdict >/dev/null 2>"$work/kestrel.err" &
@@ -69,13 +73,12 @@ for seed in $(seq "$first" "$step" "$last"); do
   move_frame=$(frame_ms "$work/move" first)
   [ -n "$deal_frame" ] && [ -n "$move_frame" ] ||
     { echo "seed $seed: no frame seen: $(cat "$work/deal" "$work/move" | tr '\n' ' ')" >&2; exit 1; }
-  echo "$seed $(( deal_verdict - deal_frame )) $move_frame $move_verdict" >>"$work/seeds"
+  echo "$seed $(( deal_verdict - deal_frame )) $move_frame $move_verdict" | tee -a "$work/seeds" >>"$log"
   xdotool keydown ctrl keydown q sleep 0.1 keyup q keyup ctrl
   within_10s gone || { echo "seed $seed: Ctrl+Q did not end the game" >&2; exit 1; }
   wait "$game" || { echo "seed $seed: kestrel ended with $?: $(cat "$work/kestrel.err")" >&2; exit 1; }
   game=
 done
-[ -z "${VERDICT_WINDOW_LOG:-}" ] || cp "$work/seeds" "$VERDICT_WINDOW_LOG"
 
 summary() {  # column, what
   sort -g -k"$1","$1" "$work/seeds" | awk -v c="$1" -v what="$2" '{ v[NR] = $c; s[NR] = $1 }
