@@ -10,11 +10,11 @@
 // frame whose pile strip (waste and stock, changed by every move) differs
 // from before the move. Every move must also be told in words (a draw as
 // "Drew ...", a play as "... on ..."), and a whole line must clear the table.
-// Prints the median and worst over all moves, keys and clicks, one display
-// refresh as the desktop host takes it from what the X server reports, and
-// the load average before and after. A move whose frame never comes, or that
-// is told as something else, ends the run with a line naming it and exit
-// code 1.
+// Prints the median and worst over all moves, keys and clicks, and how many
+// took longer than one display refresh, as the desktop host takes it from
+// what the X server reports; and the load average before and after. A move
+// whose frame never comes, or that is told as something else, ends the run
+// with a line naming it and exit code 1.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
@@ -411,10 +411,12 @@ double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-void PrintFigures(const char* name, const std::vector<double>& ms) {
+// The median, the worst, and how many moves took longer than a refresh.
+void PrintFigures(const char* name, const std::vector<double>& ms, double refreshMs) {
     if (ms.empty()) return;
-    std::printf("  %-7s %3zu moves: median %.2f ms, worst %.2f ms\n", name, ms.size(), Median(ms),
-                *std::max_element(ms.begin(), ms.end()));
+    const auto late = std::count_if(ms.begin(), ms.end(), [refreshMs](double t) { return t > refreshMs; });
+    std::printf("  %-7s %3zu moves: median %.2f ms, worst %.2f ms, %td over a refresh\n", name, ms.size(), Median(ms),
+                *std::max_element(ms.begin(), ms.end()), late);
 }
 
 int Run(const std::string& kestrel, const std::string& solve, int wanted, int firstDeal) {
@@ -435,9 +437,9 @@ int Run(const std::string& kestrel, const std::string& solve, int wanted, int fi
     std::vector<double> all = keys;
     all.insert(all.end(), clicks.begin(), clicks.end());
     std::printf("desktop game under Xvfb: input to the frame showing it, deals%s\n", deals.c_str());
-    PrintFigures("all", all);
-    PrintFigures("keys", keys);
-    PrintFigures("clicks", clicks);
+    PrintFigures("all", all, 1000.0 / hz);
+    PrintFigures("keys", keys, 1000.0 / hz);
+    PrintFigures("clicks", clicks, 1000.0 / hz);
     std::printf("  one display refresh %.1f ms (%d Hz; the X server reports %d Hz%s), frames paced at %u ms\n",
                 1000.0 / hz, hz, reported, reported > 0 ? "" : ", so the host takes its own 60", desktop::RefreshMs(hz));
     std::printf("  load average before %s, after %s\n", loadBefore.c_str(), LoadAverage().c_str());

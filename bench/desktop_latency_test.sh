@@ -15,7 +15,7 @@ cat "$work/out"
 number='[0-9]+\.[0-9]{2}'
 for who in all keys clicks; do
   count=$([ $who = all ] && echo 12 || echo 6)
-  grep -Eq "^  $who +$count moves: median $number ms, worst $number ms\$" "$work/out" || fail "no figures for $who"
+  grep -Eq "^  $who +$count moves: median $number ms, worst $number ms, [0-9]+ over a refresh\$" "$work/out" || fail "no figures for $who"
 done
 grep -Eq "^  one display refresh [0-9.]+ ms \([0-9]+ Hz; .*frames paced at [0-9]+ ms\$" "$work/out" || fail "no refresh"
 grep -Eq "^  load average before .*, after " "$work/out" || fail "no load average"
