@@ -658,3 +658,26 @@ test('without storage the game plays and says once that statistics are off', asy
     await context.close();
   }
 });
+
+test('values in the page\'s storage that are not good journal lines are set aside and never counted', async () => {
+  const { crc32 } = await import('node:zlib');
+  const body = 'kestrel-stats 1 deal=4711 end=cleared score=4820 carried=0 left=0 moves=40 hints=2 seconds=183 date=1718000000';
+  const good = `${body} crc=${crc32(body).toString(16).padStart(8, '0')}\n`;
+  const damaged = [good.replace('4820', '4821'), good.trimEnd(), `${good}${good}`, 'garbage \u2603 \u00e9\n', 'k'.repeat(5000), ''];
+  const { context, page, problems } = await atTitle();
+  await page.evaluate(({ good, damaged }) => {
+    localStorage.setItem('kestrel.stats.000001700000000000.aaaa.000001', good);
+    damaged.forEach((value, i) => localStorage.setItem(`kestrel.stats.000001700000000001.bbbb.00000${i}`, value));
+  }, { good, damaged });
+  await page.reload();
+  await page.waitForFunction(() => KestrelPage.stats.framesDrawn >= 2);
+  await said(page, new RegExp(`not trusted \\(${damaged.length} damaged or foreign line\\(s\\)\\); kept as kestrel\\.stats-damaged\\.`), 'the damage');
+  assert.deepEqual(await storedEntries(page), [good]);
+  const aside = await page.evaluate(() => Object.keys(localStorage).filter((key) => key.startsWith('kestrel.stats-damaged.')).map((key) => localStorage.getItem(key)));
+  assert.equal(aside.length, 1);
+  for (const value of damaged) assert.ok(aside[0].includes(value), JSON.stringify(value.slice(0, 40)));
+  await page.keyboard.press('s');
+  await said(page, /^STATISTICS\. Played 1, cleared 1\. Clear rate 100%\. Best deal 4820 \(no\. 4711\)\./, 'the one good entry');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
