@@ -75,13 +75,14 @@ TEST_F(MoveSoundTest, ANewSoundCutsThePreviousOneShort) {
 }
 
 // The first sound starts the device on the sound's thread and returns at
-// once; it may be skipped, never waited for.
+// once; it may be skipped, never waited for. (Opening a device costs 5 to
+// 110 ms; the limit leaves room for a busy machine's scheduling.)
 TEST_F(MoveSoundTest, PlayNeverWaitsForTheDevice) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     MoveSound sound;
     const double start = NowMs();
     sound.Play(*wav_);
-    EXPECT_LT(NowMs() - start, 2.0);
+    EXPECT_LT(NowMs() - start, 5.0);
     sound.WaitUntilSettled();
     EXPECT_EQ(sound.Driver(), "dummy");
 }

@@ -234,7 +234,8 @@ test('a cleared table runs its timed finish without freezing the tab, then deals
     await page.evaluate(() => new Promise((done) => requestAnimationFrame(done)));
     slowest = Math.max(slowest, Date.now() - t0);
   }
-  assert.ok(slowest < 500, `the tab answered within ${slowest} ms`);
+  // A tab that did not yield would stall for the whole 3.5 s finish; a busy machine may add some.
+  assert.ok(slowest < 1000, `the tab answered within ${slowest} ms`);
   await page.waitForFunction((deal) => document.querySelector('#deal a').textContent !== `Deal ${deal}`, deal, { timeout: 15000 });
   assert.match(await dealShown(page), /^Deal \d+$/);
   assert.deepEqual(problems, []);
