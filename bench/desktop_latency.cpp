@@ -10,9 +10,9 @@
 // frame whose pile strip (waste and stock, changed by every move) differs
 // from before the move. Every move must also be told in words (a draw as
 // "Drew ...", a play as "... on ..."), and a whole line must clear the table.
-// Prints the median and worst over all moves, keys and clicks, and how many
-// took longer than one display refresh, as the desktop host takes it from
-// what the X server reports; and the load average before and after. A move
+// Prints the median and worst over all moves, keys and clicks, how many took
+// longer than one display refresh (as the desktop host takes it from what the
+// X server reports) and which; and the load average before and after. A move
 // whose frame never comes, or that is told as something else, ends the run
 // with a line naming it and exit code 1.
 #include <X11/Xlib.h>
@@ -73,6 +73,12 @@ std::string LoadAverage() {
     file >> one >> five >> fifteen;
     return one + " " + five + " " + fifteen;
 }
+
+struct Timed {
+    std::string move;
+    bool byKey;
+    double ms;
+};
 
 struct Move {
     int column = 0;  // 0: a draw
@@ -236,19 +242,18 @@ public:
         return hz;
     }
 
-    // Plays up to `wanted` moves of the deal's line in a fresh kestrel; the
-    // time of each goes to `keys` or `clicks`. Returns the moves played.
+    // Plays up to `wanted` moves of the deal's line in a fresh kestrel, each
+    // timed into `timed`. Returns the moves played.
     int PlayDeal(const std::string& kestrel, int deal, const std::vector<int>& line, int wanted,
-                 std::vector<double>* keys, std::vector<double>* clicks) {
+                 std::vector<Timed>* timed) {
         Game game(display_, kestrel, deal);
         Start(game, deal);
         const int moves = std::min(wanted, static_cast<int>(line.size()));
         for (int i = 0; i < moves; ++i) {
-            const Move move{line[i], (keys->size() + clicks->size()) % 2 == 0};
+            const Move move{line[i], timed->size() % 2 == 0};
             const std::string where = "deal " + std::to_string(deal) + ", move " + std::to_string(i + 1) + " (" +
                                       move.Name() + ")";
-            const double ms = TimeMove(game, move, where);
-            (move.byKey ? keys : clicks)->push_back(ms);
+            timed->push_back({where, move.byKey, TimeMove(game, move, where)});
         }
         if (moves == static_cast<int>(line.size()))
             AwaitWords(game, "Table cleared. Score ", kClearedTimeoutMs, "deal " + std::to_string(deal) + ": the line");
@@ -422,26 +427,31 @@ void PrintFigures(const char* name, const std::vector<double>& ms, double refres
 int Run(const std::string& kestrel, const std::string& solve, int wanted, int firstDeal) {
     Probe probe;
     const std::string loadBefore = LoadAverage();
-    std::vector<double> keys, clicks;
+    std::vector<Timed> timed;
     std::string deals;
-    for (int deal = firstDeal; static_cast<int>(keys.size() + clicks.size()) < wanted; ++deal) {
+    for (int deal = firstDeal; static_cast<int>(timed.size()) < wanted; ++deal) {
         if (deal >= firstDeal + 100) throw Failure("no clearable deal among 100");
         const std::vector<int> line = ClearingLine(solve, deal);
         if (line.empty()) continue;
-        const int left = wanted - static_cast<int>(keys.size() + clicks.size());
-        const int played = probe.PlayDeal(kestrel, deal, line, left, &keys, &clicks);
+        const int played = probe.PlayDeal(kestrel, deal, line, wanted - static_cast<int>(timed.size()), &timed);
         deals += " " + std::to_string(deal) + (played < static_cast<int>(line.size()) ? " (in part)" : "");
     }
     const int reported = probe.ReportedHz();
     const int hz = desktop::PacedRefreshHz(reported);
-    std::vector<double> all = keys;
-    all.insert(all.end(), clicks.begin(), clicks.end());
+    const double refreshMs = 1000.0 / hz;
+    std::vector<double> all, keys, clicks;
+    for (const Timed& t : timed) {
+        all.push_back(t.ms);
+        (t.byKey ? keys : clicks).push_back(t.ms);
+    }
     std::printf("desktop game under Xvfb: input to the frame showing it, deals%s\n", deals.c_str());
-    PrintFigures("all", all, 1000.0 / hz);
-    PrintFigures("keys", keys, 1000.0 / hz);
-    PrintFigures("clicks", clicks, 1000.0 / hz);
+    PrintFigures("all", all, refreshMs);
+    PrintFigures("keys", keys, refreshMs);
+    PrintFigures("clicks", clicks, refreshMs);
+    for (const Timed& t : timed)
+        if (t.ms > refreshMs) std::printf("  slower than a refresh: %s, %.2f ms\n", t.move.c_str(), t.ms);
     std::printf("  one display refresh %.1f ms (%d Hz; the X server reports %d Hz%s), frames paced at %u ms\n",
-                1000.0 / hz, hz, reported, reported > 0 ? "" : ", so the host takes its own 60", desktop::RefreshMs(hz));
+                refreshMs, hz, reported, reported > 0 ? "" : ", so the host takes its own 60", desktop::RefreshMs(hz));
     std::printf("  load average before %s, after %s\n", loadBefore.c_str(), LoadAverage().c_str());
     return 0;
 }
