@@ -83,7 +83,8 @@ Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp 3>"$work/display" 2>"$wor
 pids+=($!)
 wait_for 30 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=:$(cat "$work/display")
-export XDG_RUNTIME_DIR=$work/run SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
+# The statistics of this run stay in the scratch folder, never the user's.
+export XDG_RUNTIME_DIR=$work/run XDG_DATA_HOME=$work/data SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 export XPROBE_DUMP=$work/seen.png
 # In the sanitizer build: leaks of the system libraries SDL starts are theirs.
