@@ -54,6 +54,7 @@ struct Web {
     bool unpainted = false;      // latest is not on the canvas yet
     bool newFrameInStep = false;
     bool inputInStep = false;
+    bool starting = true;        // the first picture has not settled yet
     int quietSteps = 0;
     int clockReadsInRow = 0;
     uint32_t lastYieldMs = 0;
@@ -173,6 +174,21 @@ void LookBetweenSteps(Web& w) {
     if (took >= kSlowLookMs) PageNoteLook(took);
 }
 
+// The poll of a starting game: a step that drew a frame shows it; the first
+// step that drew nothing ends the start, after a display frame for the
+// browser to show the picture (or less, if input comes), with the
+// companion's first look, before any input reaches it or the game.
+void StartingStep(Web& w) {
+    w.starting = w.newFrameInStep;
+    w.newFrameInStep = false;
+    if (w.starting) {
+        Yield(w, 0, false);
+        return;
+    }
+    Yield(w, kFrameMs, true);
+    LookBetweenSteps(w);
+}
+
 }  // namespace
 
 namespace web {
@@ -273,6 +289,10 @@ uint32_t TickMs() {
 bool PollEvent(Event* event) {
     Web& w = Host();
     w.clockReadsInRow = 0;
+    if (w.starting) {
+        StartingStep(w);
+        return false;
+    }
     if (w.feed.Next(event)) {
         w.inputInStep = true;
         return true;

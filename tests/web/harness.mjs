@@ -29,9 +29,9 @@ export function launch() {
 export { serve };
 
 // A page of the game with its console watched: problems() lists console
-// errors and uncaught exceptions.
-export async function openGame(browser, url, contextOptions = {}) {
-  const context = await browser.newContext(contextOptions);
+// errors and uncaught exceptions. A context given is used instead of a new one.
+export async function openGame(browser, url, contextOptions = {}, context = null) {
+  context ??= await browser.newContext(contextOptions);
   const page = await context.newPage();
   const problems = [];
   page.on('console', (message) => { if (message.type() === 'error') problems.push(`console: ${message.text()}`); });

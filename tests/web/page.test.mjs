@@ -57,6 +57,31 @@ test('the page loads without a console error and shows the title pixel for pixel
   await context.close();
 });
 
+test('the title reaches the canvas before the companion speaks and before the offline worker starts', async () => {
+  const { context, page, problems } = await atTitle();
+  await page.waitForFunction(() => KestrelPage.stats.marks.firstWords !== undefined && KestrelPage.stats.marks.workerRegistered !== undefined);
+  const { lastPaintAt, marks } = await stats(page);
+  assert.ok(marks.firstWords > lastPaintAt, `first words at ${marks.firstWords} ms, title at ${lastPaintAt} ms`);
+  assert.ok(marks.workerRegistered > lastPaintAt, `worker at ${marks.workerRegistered} ms, title at ${lastPaintAt} ms`);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('the program compiles from its bytes on a server that does not call it application/wasm', async () => {
+  const context = await browser.newContext();
+  await context.route('**/kestrel.wasm', async (route) => {
+    const response = await route.fetch();
+    await route.fulfill({ status: response.status(), body: await response.body(), contentType: 'application/octet-stream' });
+  });
+  const { page, problems } = await openGame(browser, url, {}, context);
+  const title = await pngPixels(page, titlePng);
+  await waitForCanvas(page, (pixels) => differingPixels(pixels, title) === 0, 'the title');
+  await clickScreen(page, BLANK.x, BLANK.y);
+  assert.match(await dealShown(page), /^Deal \d+$/);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test('a click on the title deals, and the deal number links to itself', async () => {
   const { context, page, problems, title } = await atTitle();
   await clickScreen(page, BLANK.x, BLANK.y);
@@ -389,6 +414,11 @@ test('a missing or damaged picture shows a message on the page, never a blank on
       writeFileSync(join(folder, 'art.bin'), pack.subarray(0, pack.length - 10));
     }, /missing or damaged/],
     ['missing', (folder) => rmSync(join(folder, 'art.bin')), /could not be loaded \(art\.bin: 404\)/],
+    ['program missing', (folder) => rmSync(join(folder, 'kestrel.wasm')), /program could not start.*kestrel\.wasm: 404/],
+    ['program damaged', (folder) => {
+      const program = readFileSync(join(folder, 'kestrel.wasm'));
+      writeFileSync(join(folder, 'kestrel.wasm'), program.subarray(0, program.length / 2));
+    }, /program could not start/],
   ];
   for (const [what, spoil, expected] of cases) {
     const folder = mkdtempSync(join(tmpdir(), 'kestrel-web-'));

@@ -46,13 +46,21 @@ async function atTitle(url) {
 // Navigation to the title: the time of the paint that put it on the canvas.
 const { server, url } = await serve(web);
 {
-  const times = [];
+  const times = [], steps = [];
   for (let visit = 0; visit < 10; visit++) {
     const { context, page } = await atTitle(url);
     times.push(await page.evaluate(() => KestrelPage.stats.lastPaintAt));
+    steps.push(await page.evaluate(() => {
+      const arrived = (name) => performance.getEntriesByType('resource').find((e) => e.name.endsWith(`/${name}`)).responseEnd;
+      const { marks, paintTimes } = KestrelPage.stats;
+      return { 'page': performance.getEntriesByType('navigation')[0].responseEnd, 'program and art fetched': Math.max(arrived('kestrel.wasm'), arrived('art.bin'), arrived('kestrel.js')),
+               'art checked': marks.filesChecked, 'program compiled and ready': marks.programReady, 'main starts': marks.gameStarts,
+               'loading lines painted': paintTimes[0], 'title painted': paintTimes[paintTimes.length - 1] };
+    }));
     await context.close();
   }
   console.log(`navigation to the title: median ${median(times).toFixed(0)} ms, ${times.map((t) => t.toFixed(0)).join(' ')}`);
+  console.log(`  where the time goes (median of the 10, ms from navigation): ${Object.keys(steps[0]).map((name) => `${name} ${median(steps.map((s) => s[name])).toFixed(0)}`).join(', ')}`);
   // Beside it, in the same run: the native game on the headless device, from start to its title frame.
   const script = join(tmpdir(), 'kestrel-title.script');
   writeFileSync(script, 'step 3\n');

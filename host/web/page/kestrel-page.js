@@ -166,6 +166,7 @@ const KestrelPage = (() => {
   // The words: each sentence its own line in the live region, the last few kept.
   const SENTENCES_KEPT = 5;
   function say(text) {
+    if (stats.marks.firstWords === undefined) stats.marks.firstWords = performance.now();
     const line = document.createElement('p');
     line.textContent = text;
     spoken.append(line);
@@ -212,7 +213,10 @@ const KestrelPage = (() => {
           clearTimeout(timer);
           resolve();
         };
-        if (wakeOnInput) wakeGame = done;
+        if (wakeOnInput) {
+          wakeGame = done;
+          registerWorker();
+        }
         if (ms > 0) timer = setTimeout(done, ms);
         else { soon.push(done); messages.port2.postMessage(0); }
       });
@@ -312,10 +316,26 @@ const KestrelPage = (() => {
     return asked ? ['--deal', asked[1]] : [];
   }
 
+  // The program's code compiles while its script and the pictures come.
+  // A server that does not call it application/wasm gets it compiled from its bytes.
+  const fetchProgram = () => fetch('kestrel.wasm', { credentials: 'same-origin' });
+  const compileBytes = () => fetchProgram().then((response) => {
+    if (!response.ok) throw new Error(`kestrel.wasm: ${response.status}`);
+    return response.arrayBuffer();
+  }).then((bytes) => WebAssembly.compile(bytes));
+  const compiling = WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetchProgram()).catch(compileBytes) : compileBytes();
+  compiling.catch(() => {});  // told when the program starts
+  function instantiateWasm(imports, receiveInstance) {
+    compiling.then((compiled) => WebAssembly.instantiate(compiled, imports).then((instance) => receiveInstance(instance, compiled)))
+      .catch((error) => failed(`The game's program could not start (${error}).`));
+    return {};
+  }
+
   // The program starts loading while the files come; it runs once both are there.
   async function start() {
     const loading = moduleScript.then(() => createKestrel({
       kestrelPage: api,
+      instantiateWasm,
       onAbort: (what) => failed(`The game stopped with an error (${what}).`),
       // The runtime's exit: also reached, with nothing ended, each time
       // the game's first call returns to wait; the game then waits.
@@ -358,8 +378,15 @@ const KestrelPage = (() => {
     module.callMain(deviceArguments());
   }
 
-  if ('serviceWorker' in navigator)
-    window.addEventListener('load', () => navigator.serviceWorker.register('sw.js').catch(() => {}));
+  // The worker that keeps the files for offline play starts once the first
+  // picture has settled, so that it does not compete with the game's start.
+  let workerWanted = 'serviceWorker' in navigator;
+  function registerWorker() {
+    if (!workerWanted) return;
+    workerWanted = false;
+    stats.marks.workerRegistered = performance.now();
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+  }
 
   start();
   return { moduleLoaded: () => moduleLoaded(), failed, stats, audioState: () => (audio ? audio.state : 'none') };
