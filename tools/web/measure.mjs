@@ -11,7 +11,7 @@ import { join } from 'node:path';
 
 const [web, bin, device, tools] = process.argv.slice(2);
 Object.assign(process.env, { KESTREL_WEB: web, KESTREL_BIN: bin, KESTREL_DEVICE: device, KESTREL_WEB_TOOLS: tools });
-const { canvasPixels, clickScreen, dealShown, differingPixels, launch, openGame, pngPixels, serve, simulatorFrame, waitForCanvas } =
+const { canvasPixels, clickScreen, dealShown, differingPixels, launch, openGame, pngPixels, serve, simulatorFrame } =
   await import('../../tests/web/harness.mjs');
 
 const median = (values) => { const s = [...values].sort((a, b) => a - b); return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2; };
@@ -19,11 +19,16 @@ const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
 const browser = await launch();
 const titlePng = simulatorFrame(['step 3']);
 
+// Waits for each new paint inside the page and reads the canvas only then:
+// reading it back all the while would take the page's own thread from it.
+let titlePixels = null;
 async function atTitle(url) {
   const game = await openGame(browser, url);
-  const title = await pngPixels(game.page, titlePng);
-  await waitForCanvas(game.page, (pixels) => differingPixels(pixels, title) === 0, 'the title');
-  return game;
+  for (let seen = 0; ; seen++) {
+    await game.page.waitForFunction((seen) => KestrelPage.stats.framesDrawn > seen, seen, { polling: 'raf', timeout: 10000 });
+    titlePixels ??= await pngPixels(game.page, titlePng);
+    if (differingPixels(await canvasPixels(game.page), titlePixels) === 0) return game;
+  }
 }
 
 // Bytes: a first visit, until the service worker has kept every file.
