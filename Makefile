@@ -65,7 +65,8 @@ play:
 # The benchmarks beside their floors: medians of repeated runs, then a
 # summary table; then the desktop game's start-up, memory and idle figures
 # under Xvfb, when it and the X tools are there; then its latency from a
-# click or key to the frame that shows it, over 200 moves.
+# click or key to the frame that shows it, over 200 moves; then from a move
+# to its verdict on the window title, over seeds 0..999's opening tables.
 .PHONY: bench
 bench:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -80,6 +81,10 @@ bench:
 	    cmake --build $(BUILD) --target kestrel kestrel-solve kestrel-latency-probe >/dev/null 2>&1; then \
 	  bench/desktop_latency.sh $(BUILD)/bin 200; \
 	else echo "bench: no latency figures (they need the desktop game, Xvfb and the XTest, DAMAGE and RandR libraries)"; fi
+	@if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && \
+	    cmake --build $(BUILD) --target kestrel kestrel-xprobe >/dev/null 2>&1; then \
+	  bench/verdict_window.sh $(BUILD)/bin 0 999; \
+	else echo "bench: no window verdict figures (they need the desktop game, Xvfb, xdotool and the window probe)"; fi
 
 # The fuzzers, built with clang (ASan, UBSan, libFuzzer) in $(FUZZ_BUILD), each
 # run for FUZZ_SECONDS; the corpus grows in $(FUZZ_BUILD)/fuzz-corpus.

@@ -40,12 +40,14 @@ within_10s() {
 title_is() { [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$1" ]; }
 gone() { ! kill -0 "$game" 2>/dev/null; }
 
-# The watch's output: the time of the title with the verdict, and of the
-# last frame before it (the first frame after the key with $2 = first).
+# The watch's output (damage may be told after a later title, so by time):
+# the time of the first title with a verdict, and of the last frame at or
+# before it (with $2 = first, of the first frame after the key).
 verdict_ms() { awk '$1 == "title" && /cleared/ { print $2; exit }' "$1"; }
 frame_ms() {
-  awk -v which="$2" '$1 == "frame" { f = $2; if (which == "first") { print f; exit } }
-                     $1 == "title" && /cleared/ { print f; exit }' "$1"
+  awk -v which="$2" -v until="$(verdict_ms "$1")" '
+    $1 == "frame" && (which == "first" ? (f == "" || $2 < f) : (until == "" || $2 <= until) && (f == "" || $2 > f)) { f = $2 }
+    END { print f }' "$1"
 }
 
 : >"$work/seeds"

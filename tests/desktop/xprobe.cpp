@@ -19,8 +19,9 @@
 //                                  in milliseconds of the X server's clock since the
 //                                  press: "frame MS" when it is drawn in, "title MS
 //                                  TEXT" when its title (_NET_WM_NAME) changes; ends
-//                                  at the first title that contains UNTIL (0), or at
-//                                  the timeout (1)
+//                                  a fifth of a second after the first title that
+//                                  contains UNTIL (0: damage may be told late), or
+//                                  at the timeout (1)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -299,8 +300,8 @@ int Watch(Display* display, Window window, const char* key, const char* until, l
     XTestFakeKeyEvent(display, code, True, CurrentTime);
     XTestFakeKeyEvent(display, code, False, CurrentTime);
     XFlush(display);
-    const long deadline = NowMs() + timeoutMs;
-    bool started = false;
+    long deadline = NowMs() + timeoutMs;
+    bool started = false, seen = false;
     Time pressed = 0, lastFrame = 0;
     XEvent event;
     while (NextEvent(display, deadline, &event)) {
@@ -316,10 +317,12 @@ int Watch(Display* display, Window window, const char* key, const char* until, l
         } else if (event.type == PropertyNotify && event.xproperty.window == window && event.xproperty.atom == name) {
             const std::string title = Title(display, window);
             std::printf("title %u %s\n", static_cast<uint32_t>(event.xproperty.time - pressed), title.c_str());
-            if (title.find(until) != std::string::npos) return std::fflush(stdout), 0;
+            if (!seen && title.find(until) != std::string::npos) deadline = std::min(deadline, NowMs() + 200);
+            seen = seen || title.find(until) != std::string::npos;
         }
         std::fflush(stdout);
     }
+    if (seen) return 0;
     std::fprintf(stderr, "xprobe: no title with \"%s\" within %ld ms\n", until, timeoutMs);
     return 1;
 }
