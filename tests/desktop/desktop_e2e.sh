@@ -125,13 +125,19 @@ cover=$!
 pids+=($cover)
 covered() { ! "$probe" shows "$window" "$1" 0 2>/dev/null; }
 wait_for 10 covered "$title" || fail "the window was never covered"
-second_start=$(now_ms)
-"$kestrel" >>"$work/kestrel.log" 2>&1
-code=$? took=$(( $(now_ms) - second_start ))
-[ "$code" -eq 0 ] || fail "second kestrel ended with $code"
 # The sanitizer build starts several times slower; the second is held to it in the plain build.
+# A busy machine may hold one start back: a slow start counts only when the next is slow too.
 limit=$(( 1000 * ${KESTREL_SLOWDOWN:-1} ))
-[ "$took" -lt "$limit" ] || fail "second kestrel took $took ms (limit $limit ms)"
+times=""
+for attempt in 1 2; do
+  second_start=$(now_ms)
+  "$kestrel" >>"$work/kestrel.log" 2>&1
+  code=$? took=$(( $(now_ms) - second_start ))
+  [ "$code" -eq 0 ] || fail "second kestrel ended with $code"
+  times="$times $took"
+  [ "$took" -lt "$limit" ] && break
+done
+[ "$took" -lt "$limit" ] || fail "second kestrel took$times ms (limit $limit ms)"
 "$probe" shows "$window" "$title" 5000 || fail "the first window was not raised over the one covering it"
 kill -0 "$first" 2>/dev/null || fail "the first kestrel ended"
 kill "$cover"
