@@ -75,11 +75,16 @@ void WriteStatsTable(const std::vector<DealEntry>& entries, const std::string& w
 
 void WriteStatsJson(const std::vector<DealEntry>& entries, std::FILE* out) {
     StatsTotals totals = ComputeTotals(entries);
+    // No deal played: no best deal to name (null, not a made-up deal 0).
+    char bestDeal[64] = "null";
+    if (totals.played > 0)
+        std::snprintf(bestDeal, sizeof bestDeal, "{\"deal\":%u,\"points\":%u}", totals.bestDealNumber,
+                      totals.bestDealPoints);
     std::fprintf(out,
-                 "{\"played\":%u,\"cleared\":%u,\"clearRate\":%.4f,\"bestDeal\":{\"deal\":%u,\"points\":%u},"
+                 "{\"played\":%u,\"cleared\":%u,\"clearRate\":%.4f,\"bestDeal\":%s,"
                  "\"bestChainScore\":%u,\"longestChain\":%u,\"currentChain\":%u,\"last\":[",
-                 totals.played, totals.cleared, totals.clearRate, totals.bestDealNumber, totals.bestDealPoints,
-                 totals.bestChainScore, totals.longestChain, totals.currentChain);
+                 totals.played, totals.cleared, totals.clearRate, bestDeal, totals.bestChainScore,
+                 totals.longestChain, totals.currentChain);
     for (std::size_t i = FirstShown(entries); i < entries.size(); ++i) {
         const DealEntry& e = entries[i];
         std::fprintf(out,

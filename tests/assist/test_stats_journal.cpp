@@ -457,6 +457,10 @@ TEST(StatsReport, TableAndJsonOfAKnownJournal) {
 
     std::string empty = Captured([](std::FILE* out) { assist::WriteStatsTable({}, "/y", out); });
     EXPECT_EQ(empty, "Statistics of /y\nNo deals played yet.\n");
+    std::string none = Captured([](std::FILE* out) { assist::WriteStatsJson({}, out); });
+    EXPECT_EQ(none,
+              "{\"played\":0,\"cleared\":0,\"clearRate\":0.0000,\"bestDeal\":null,\"bestChainScore\":0,"
+              "\"longestChain\":0,\"currentChain\":0,\"last\":[],\"bestByDeal\":[]}\n");
     std::string odd = Captured([](std::FILE* out) { assist::WriteStatsTable({}, "/a\x1b[2Jb", out); });
     EXPECT_EQ(odd, "Statistics of /a\\x1B[2Jb\nNo deals played yet.\n");
 }
