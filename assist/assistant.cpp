@@ -85,7 +85,8 @@ void Assistant::ShowHint(const GameRecord& record) {
     hintWanted_ = false;
     if (!known_->hint) return;  // nothing is left to play
     host::SetMark(MarkFor(record, *known_->hint));
-    ++hints_;
+    if (hintCountedFor_ != generation_) ++hints_;  // asking again about the same position tells nothing new
+    hintCountedFor_ = generation_;
 }
 
 StatusFacts Assistant::Facts(const GameRecord& record) const {

@@ -24,7 +24,7 @@ public:
     void BetweenSteps(const GameRecord& record);
     // Called when the player asks for a hint (the H key): the next move of a
     // clearing line (else the best-scoring one) is marked as soon as it is
-    // known for the position on the table, and counted.
+    // known for the position on the table, and counted once per position.
     void AskHint();
     // Called when the player turns the verdict on or off (the V key).
     void ToggleVerdict() { verdictShown_ = !verdictShown_; }
@@ -51,6 +51,7 @@ private:
     bool hintAsked_ = false;   // H pressed since the last look
     bool hintWanted_ = false;  // for position_, the move not yet known
     int hints_ = 0;
+    uint64_t hintCountedFor_ = 0;  // the generation the last counted hint was about
     std::string shown_;
 };
 

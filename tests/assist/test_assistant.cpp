@@ -417,9 +417,13 @@ TEST_F(AssistantTest, HintsAreCountedPerDeal) {
     assist::Assistant assistant(analyst, false);
     DealFromTitle(assistant, 4711);
     for (int i = 1; i <= 2; ++i) {
-        assistant.AskHint();
-        assistant.BetweenSteps(gameRecord);
-        EXPECT_EQ(assistant.HintsThisDeal(), i);
+        for (int asked = 0; asked < 3; ++asked) {  // asking again about the same position counts once
+            host::SetMark({});
+            assistant.AskHint();
+            assistant.BetweenSteps(gameRecord);
+            EXPECT_EQ(assistant.HintsThisDeal(), i);
+            EXPECT_GT(vdev::Mark().w, 0) << "each ask is marked";
+        }
         PlayMove(assistant, *MarkedMove());
     }
     EXPECT_EQ(vdev::StatusText(), "Kestrel · deal 4711 · 2 hints");
