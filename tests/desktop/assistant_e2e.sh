@@ -165,14 +165,13 @@ words=$(verdict_words "$flip")
 expect_title "Kestrel · deal $flip · $words"
 grab_settled "$work/dealt.png"
 
-echo "== H: an outline round exactly the column the clearing line plays first, counted; gone at the next key"
+echo "== H: an outline round exactly the column the clearing line plays first, counted once; gone at the next key"
 # The next key: a device button the game ignores, a player key that makes no
-# move, and a key that means nothing to the game.
-hints=0
+# move, and a key that means nothing to the game. Asking again about the same
+# position marks it again but counts no new hint.
 for key in Left w x; do
   xdotool key h
-  hints=$(( hints + 1 ))
-  expect_title "Kestrel · deal $flip · $words · $hints hint$([ $hints -gt 1 ] && echo s)"
+  expect_title "Kestrel · deal $flip · $words · 1 hint"
   grab_changed "$work/dealt.png" "$work/hint-$key.png"
   read -r count box <<<"$("$probe" diff "$work/dealt.png" "$work/hint-$key.png")"
   [ "$box" = "$(mark_area "${flip_line%% *}")" ] ||
@@ -183,14 +182,14 @@ done
 
 echo "== V turns the verdict off and on"
 xdotool key v
-expect_title "Kestrel · deal $flip · 3 hints"
+expect_title "Kestrel · deal $flip · 1 hint"
 xdotool key v
-expect_title "Kestrel · deal $flip · $words · 3 hints"
+expect_title "Kestrel · deal $flip · $words · 1 hint"
 
 echo "== a move (Space draws) updates the verdict"
 drawn=$(verdict_words --deal "$(after_draw "$(deal_text "$flip")")")
 xdotool key space
-expect_title "Kestrel · deal $flip · $drawn · 3 hints"
+expect_title "Kestrel · deal $flip · $drawn · 1 hint"
 grab_settled "$work/drawn.png"
 "$probe" diff "$work/dealt.png" "$work/drawn.png" | grep -q "^0 " && fail "the draw changed nothing on the screen"
 
@@ -204,7 +203,7 @@ for key in Down w x; do
   xdotool key "$key"
   "$probe" shows "$window" "$work/drawn.png" 10000 || fail "the panel stayed after the key $key"
 done
-[ "$(title)" = "Kestrel · deal $flip · $drawn · 3 hints" ] || fail "the panel changed the title to $(title)"
+[ "$(title)" = "Kestrel · deal $flip · $drawn · 1 hint" ] || fail "the panel changed the title to $(title)"
 quit_kestrel
 
 echo "== a deal that cannot be cleared: the solver's verdict; H outlines the stock its best line draws from"
