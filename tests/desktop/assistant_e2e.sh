@@ -12,43 +12,11 @@
 set -uo pipefail
 kestrel=$(realpath "$1") probe=$(realpath "$2") solve=$(realpath "$3") wake_test=$(realpath "$4")
 
-failed=0
-fail() { echo "FAIL: $*" >&2; failed=1; exit 1; }
+e2e_name=assistant-e2e e2e_kept="*.png, logs/"
+source "$(dirname "$0")/e2e_common.sh"
 for tool in Xvfb xdotool python3; do
   command -v "$tool" >/dev/null || fail "$tool is missing (tools/install-deps.sh installs it)"
 done
-
-work=$(mktemp -d /tmp/kestrel-assistant-e2e.XXXXXX)
-pids=()
-cleanup() {
-  local i pid
-  for (( i = ${#pids[@]} - 1; i >= 0; i-- )); do
-    pid=${pids[i]}
-    kill "$pid" 2>/dev/null || continue
-    wait_for 10 bash -c "! kill -0 $pid 2>/dev/null" || kill -9 "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  done
-  if [ "$failed" -eq 0 ]; then rm -rf "$work"; else echo "kept for a look: $work (*.png, logs/)" >&2; fi
-}
-trap cleanup EXIT
-
-now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
-
-# Polls a condition (a command) for up to $1 seconds.
-wait_for() {
-  local deadline=$(( $(now_ms) + $1 * 1000 )); shift
-  until "$@"; do
-    [ "$(now_ms)" -ge "$deadline" ] && return 1
-    sleep 0.05
-  done
-}
-
-# Sets `code` to the exit code of a child that is to end within $2 seconds.
-await_exit() {
-  wait_for "$2" bash -c "! kill -0 $1 2>/dev/null" || fail "kestrel ($1) did not end"
-  wait "$1"
-  code=$?
-}
 
 mkdir -p "$work/logs"
 Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/logs/xvfb.log" &

@@ -16,44 +16,11 @@
 set -uo pipefail
 kestrel=$1 sim=$2 probe=$3 device=$4 solve=$5 tick_for_deal=$6
 
-failed=0
-fail() { echo "FAIL: $*" >&2; failed=1; exit 1; }
+e2e_name=e2e e2e_kept="seen.png, kestrel.log"
+source "$(dirname "$0")/e2e_common.sh"
 for tool in Xvfb xdotool xlogo xprop; do
   command -v "$tool" >/dev/null || fail "$tool is missing (tools/install-deps.sh installs it)"
 done
-
-work=$(mktemp -d /tmp/kestrel-e2e.XXXXXX)
-pids=()
-# The games first, then the X server they draw on.
-cleanup() {
-  local i pid
-  for (( i = ${#pids[@]} - 1; i >= 0; i-- )); do
-    pid=${pids[i]}
-    kill "$pid" 2>/dev/null || continue
-    wait_for 10 bash -c "! kill -0 $pid 2>/dev/null" || kill -9 "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  done
-  if [ "$failed" -eq 0 ]; then rm -rf "$work"; else echo "kept for a look: $work (seen.png, kestrel.log)" >&2; fi
-}
-trap cleanup EXIT
-
-now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
-
-# Polls a condition (a command) for up to $1 seconds.
-wait_for() {
-  local deadline=$(( $(now_ms) + $1 * 1000 )); shift
-  until "$@"; do
-    [ "$(now_ms)" -ge "$deadline" ] && return 1
-    sleep 0.05
-  done
-}
-
-# Sets `code` to the exit code of a child that is to end within $2 seconds.
-await_exit() {
-  wait_for "$2" bash -c "! kill -0 $1 2>/dev/null" || fail "kestrel ($1) did not end"
-  wait "$1"
-  code=$?
-}
 
 # A press held long enough for a game step to see it, as a finger's would be.
 tap() {
