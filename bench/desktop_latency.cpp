@@ -42,6 +42,7 @@
 #include "game/board.h"
 #include "game/touch_zones.h"
 #include "host/sdl/frame_pacer.h"
+#include "tools/common/x_window.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ public:
     // Waits for the window to map, then watches it for new frames.
     void FindWindow(const std::vector<Window>& mapped) {
         for (Window w : mapped)
-            if (PidOf(w) == pid_) window_ = w;
+            if (xwindow::WindowPid(display_, w) == pid_) window_ = w;
         if (window_ == 0) return;
         damage_ = XDamageCreate(display_, window_, XDamageReportNonEmpty);
         XSetInputFocus(display_, window_, RevertToPointerRoot, CurrentTime);
@@ -179,20 +180,6 @@ public:
     const std::vector<std::string>& said() const { return said_; }
 
 private:
-    long PidOf(Window w) const {
-        const Atom property = XInternAtom(display_, "_NET_WM_PID", True);
-        if (property == None) return -1;
-        Atom type;
-        int format;
-        unsigned long count, after;
-        unsigned char* data = nullptr;
-        long pid = -1;
-        if (XGetWindowProperty(display_, w, property, 0, 1, False, AnyPropertyType, &type, &format, &count, &after,
-                               &data) == Success && data != nullptr && count == 1 && format == 32)
-            pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
-        if (data != nullptr) XFree(data);
-        return pid;
-    }
     // Where the screen lies in the window: the largest whole multiple, centred.
     void Locate() {
         XWindowAttributes attributes;

@@ -31,6 +31,8 @@
 #include <fstream>
 #include <string>
 
+#include "tools/common/x_window.h"
+
 namespace {
 
 double NowMs() {
@@ -74,22 +76,6 @@ long PeakRssKib(pid_t pid) {
 }
 
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }  // the window may go while we look
-
-long WindowPid(Display* display, Window window) {
-    const Atom property = XInternAtom(display, "_NET_WM_PID", True);
-    if (property == None) return -1;
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    long pid = -1;
-    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success &&
-        data != nullptr && count == 1 && format == 32)
-        pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
-    if (data != nullptr) XFree(data);
-    return pid;
-}
 
 // The title fills the screen; the start-up texts are two lines at the top
 // of a black screen. So: the middle row lit across its middle half.
@@ -138,7 +124,7 @@ int main(int argc, char** argv) {
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
-            if (event.type == MapNotify && WindowPid(display, event.xmap.window) == pid) window = event.xmap.window;
+            if (event.type == MapNotify && xwindow::WindowPid(display, event.xmap.window) == pid) window = event.xmap.window;
         }
         if (window != 0 && ShowsTitle(display, window)) {
             titleMs = NowMs() - started;

@@ -39,6 +39,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/x_window.h"
+
 namespace {
 
 constexpr int kWidth = 240, kHeight = 320;
@@ -107,19 +109,6 @@ struct X {
 // Errors about windows that went away while we looked are expected.
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
-bool WindowPid(Display* display, Window window, long* pid) {
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    const Atom property = XInternAtom(display, "_NET_WM_PID", False);
-    const bool ok = XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                                       &after, &data) == Success && data != nullptr && count == 1 && format == 32;
-    if (ok) *pid = *reinterpret_cast<long*>(data);
-    if (data != nullptr) XFree(data);
-    return ok;
-}
-
 Window FindWindowOf(Display* display, long pid) {
     Window root, parent, *children = nullptr;
     unsigned int count = 0;
@@ -127,9 +116,8 @@ Window FindWindowOf(Display* display, long pid) {
     if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
     for (unsigned int i = 0; i < count && found == 0; ++i) {
         XWindowAttributes attributes;
-        long owner = 0;
         if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
-            WindowPid(display, children[i], &owner) && owner == pid)
+            xwindow::WindowPid(display, children[i]) == pid)
             found = children[i];
     }
     if (children != nullptr) XFree(children);
