@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "assist/analyst.h"
-#include "assist/assistant.h"
-#include "assist/player_companion.h"
-#include "assist/stats_keeper.h"
+#include "assist/assistant/analyst.h"
+#include "assist/assistant/assistant.h"
+#include "assist/access/player_companion.h"
+#include "assist/stats/stats_keeper.h"
 #include "host/companion.h"
 
 namespace assist {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "assets/catalogue.h"
-#include "assist/analyst.h"
-#include "assist/assistant.h"
+#include "assist/assistant/analyst.h"
+#include "assist/assistant/assistant.h"
 #include "assist/deal_request.h"
 #include "game/game_flow.h"
 #include "game/game_record.h"

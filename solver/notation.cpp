@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "assets/card_suits.h"
-#include "tools/common/cli.h"
+#include "common/text_escape.h"
 
 namespace solver {
 
@@ -60,7 +60,7 @@ std::string ParseCards(const std::string& field, const std::string& where, std::
         const int rank = RankFromLetter(token[0]);
         const int block = token.size() == 2 ? BlockFromLetter(token[1]) : -1;
         if (rank == 0 || block < 0)
-            return where + ": " + cli::Quoted(token) +
+            return where + ": " + text::Quoted(token) +
                    " is not a card (a rank A 2-9 T J Q K, then a suit S H C D; cards separated by blanks)";
         cards->push_back(block * 13 + rank);
     }
@@ -99,12 +99,12 @@ std::string ParsePosition(const std::string& text, Position* position) {
     if (waste.size() == 1) {
         position->wasteRank = RankFromLetter(waste[0]);
         if (position->wasteRank == 0)
-            return "waste: " + cli::Quoted(waste) + " is not a rank (A 2-9 T J Q K) or a card";
+            return "waste: " + text::Quoted(waste) + " is not a rank (A 2-9 T J Q K) or a card";
     } else {
         std::vector<Card> card;
         std::string problem = ParseCards(waste, "waste", &card);
         if (!problem.empty()) return problem;
-        if (card.size() != 1) return "waste: " + cli::Quoted(waste) + " is not one card";
+        if (card.size() != 1) return "waste: " + text::Quoted(waste) + " is not one card";
         position->wasteRank = RankOf(card[0]);
         seen.push_back(card[0]);
     }

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "assist/stats_journal.h"
+#include "assist/stats/stats_journal.h"
 
 namespace stats_test {
 

@@ -12,11 +12,11 @@
 
 #include <gtest/gtest.h>
 
-#include "assist/analyst.h"
-#include "assist/assistant.h"
+#include "assist/assistant/analyst.h"
+#include "assist/assistant/assistant.h"
 #include "assist/deal_request.h"
-#include "assist/hint_mark.h"
-#include "assist/status_text.h"
+#include "assist/assistant/hint_mark.h"
+#include "assist/assistant/status_text.h"
 #include "game/board.h"
 #include "game/game_flow.h"
 #include "game/game_record.h"

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "assist/analyst.h"
+#include "assist/assistant/analyst.h"
 #include "assist/game_companion.h"
-#include "assist/stats_panel.h"
-#include "assist/keyboard_play.h"
-#include "assist/player_companion.h"
+#include "assist/stats/stats_panel.h"
+#include "assist/access/keyboard_play.h"
+#include "assist/access/player_companion.h"
 #include "game/game_flow.h"
 #include "game/game_record.h"
 #include "game/touch_zones.h"

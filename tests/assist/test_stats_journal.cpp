@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <random>
 
-#include "assist/stats.h"
-#include "assist/stats_journal.h"
-#include "assist/stats_report.h"
+#include "assist/stats/stats.h"
+#include "assist/stats/stats_journal.h"
+#include "assist/stats/stats_report.h"
 #include "tests/assist/stats_fixture.h"
 
 namespace {
@@ -462,7 +462,7 @@ TEST(StatsReport, TableAndJsonOfAKnownJournal) {
               "{\"played\":0,\"cleared\":0,\"clearRate\":0.0000,\"bestDeal\":null,\"bestChainScore\":0,"
               "\"longestChain\":0,\"currentChain\":0,\"last\":[],\"bestByDeal\":[]}\n");
     std::string odd = Captured([](std::FILE* out) { assist::WriteStatsTable({}, "/a\x1b[2Jb", out); });
-    EXPECT_EQ(odd, "Statistics of /a\\x1B[2Jb\nNo deals played yet.\n");
+    EXPECT_EQ(odd, "Statistics of /a\\x1b[2Jb\nNo deals played yet.\n");
 }
 
 TEST(StatsReport, OnlyTheLastTenDealsAreListed) {

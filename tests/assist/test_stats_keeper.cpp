@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "assist/stats_keeper.h"
-#include "assist/stats_panel.h"
+#include "assist/stats/stats_keeper.h"
+#include "assist/stats/stats_panel.h"
 #include "game/game_flow.h"
 #include "gfx/surface.h"
 #include "host/host.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "assist/stats_keyed_store.h"
+#include "assist/stats/stats_keyed_store.h"
 #include "stats_fixture.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <random>
 #include <thread>
 
-#include "assist/stats_journal.h"
+#include "assist/stats/stats_journal.h"
 #include "tests/assist/stats_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // with the game's own font, each character where its cell says.
 #include <gtest/gtest.h>
 
-#include "assist/stats_panel.h"
+#include "assist/stats/stats_panel.h"
 #include "gfx/font_table.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // written once with what the record showed when it ended.
 #include <gtest/gtest.h>
 
-#include "assist/stats.h"
-#include "assist/stats_recorder.h"
+#include "assist/stats/stats.h"
+#include "assist/stats/stats_recorder.h"
 #include "game/board.h"
 #include "game/game_flow.h"
 #include "game/game_record.h"

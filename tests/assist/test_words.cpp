@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "assist/words.h"
+#include "assist/access/words.h"
 
 namespace {
 

@@ -41,8 +41,8 @@ value=$(exec_program "$entry")
 "$value" --version >/dev/null || fail "the installed program does not run"
 [ -f "$prefix/share/kestrel/images/1.bmp" ] || fail "no pictures installed"
 odd="$work/a b\"c\`d\$e\\f%g'h/bin/kestrel"
-cmake "-DPROGRAM=$odd" "-DTEMPLATE=$source/host/sdl/kestrel.desktop.in" "-DOUT=$work/odd.desktop" \
-  -P "$source/host/sdl/desktop_entry.cmake" || fail "writing an entry for $odd"
+cmake "-DPROGRAM=$odd" "-DTEMPLATE=$source/programs/desktop/kestrel.desktop.in" "-DOUT=$work/odd.desktop" \
+  -P "$source/programs/desktop/desktop_entry.cmake" || fail "writing an entry for $odd"
 [ "$(exec_program "$work/odd.desktop")" = "$odd" ] || fail "Exec= for $odd names $(exec_program "$work/odd.desktop")"
 if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$entry" || fail "desktop-file-validate"; fi
 

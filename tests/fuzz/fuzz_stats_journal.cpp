@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "assist/stats_journal.h"
+#include "assist/stats/stats_journal.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

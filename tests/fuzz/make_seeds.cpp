@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "assist/stats_journal.h"
+#include "assist/stats/stats_journal.h"
 #include "game/touch_zones.h"
 #include "gfx/surface.h"
 

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "common/text_escape.h"
 #include "tools/artgen/files.h"
 #include "tools/artgen/pictures.h"
 #include "tools/artgen/preview.h"
@@ -43,11 +44,11 @@ Request ParseArguments(int argc, char** argv) {
             if (i + 1 >= argc || argv[i + 1][0] == '\0') Fail("--preview needs a folder");
             request.previewDir = argv[++i];
         } else if (arg.size() > 1 && arg[0] == '-') {
-            Fail("unknown option " + cli::Quoted(arg));
+            Fail("unknown option " + text::Quoted(arg));
         } else if (arg.empty()) {
             Fail("OUTDIR is empty");
         } else if (!request.outDir.empty()) {
-            Fail("one OUTDIR only, and " + cli::Quoted(arg) + " is a second");
+            Fail("one OUTDIR only, and " + text::Quoted(arg) + " is a second");
         } else {
             request.outDir = arg;
         }
@@ -75,10 +76,10 @@ int main(int argc, char** argv) {
 
     for (const art::Picture& picture : art::DrawAllPictures()) {
         const std::string path = (images / picture.file).string();
-        if (!art::WriteBmp(path, picture.canvas)) cli::Fail(TOOL, "cannot write " + cli::Quoted(path), 1);
+        if (!art::WriteBmp(path, picture.canvas)) cli::Fail(TOOL, "cannot write " + text::Quoted(path), 1);
     }
     const std::string sound = (sounds / "get.wav").string();
-    if (!art::WriteWav(sound, art::SynthesizeMoveSound())) cli::Fail(TOOL, "cannot write " + cli::Quoted(sound), 1);
+    if (!art::WriteWav(sound, art::SynthesizeMoveSound())) cli::Fail(TOOL, "cannot write " + text::Quoted(sound), 1);
 
     if (!request.previewDir.empty() && !art::WritePreviews(request.previewDir)) return 1;
     return 0;

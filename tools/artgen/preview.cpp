@@ -1,13 +1,13 @@
 // Contact sheets for people to judge the art: the pictures put together the
 // way the game draws them, through the loaders' 16-bit colours, with the
 // blend of alpha 225 worked in floating point.
+#include "common/text_escape.h"
 #include "tools/artgen/preview.h"
 
 #include <cmath>
 #include <cstdio>
 
 #include "tools/artgen/glyphs.h"
-#include "tools/common/cli.h"
 #include "tools/common/png_writer.h"
 
 namespace art {
@@ -98,7 +98,7 @@ public:
                 p[0] = c.r, p[1] = c.g, p[2] = c.b;
             }
         const bool written = png::Write(path, out);
-        if (!written) std::fprintf(stderr, "kestrel-artgen: cannot write %s\n", cli::Quoted(path).c_str());
+        if (!written) std::fprintf(stderr, "kestrel-artgen: cannot write %s\n", text::Quoted(path).c_str());
         return written;
     }
 

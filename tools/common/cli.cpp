@@ -12,11 +12,11 @@
 #include <system_error>
 #include <vector>
 
+#include "common/text_escape.h"
+
 namespace cli {
 
 namespace {
-
-constexpr size_t SHOWN_BYTES = 240;  // a long path still shows whole
 
 std::string Reason(int error) { return std::strerror(error); }
 
@@ -54,37 +54,6 @@ int ProbeFolder(const std::string& folder) {
 
 }  // namespace
 
-std::string Escaped(std::string_view bytes) {
-    static const char HEX[] = "0123456789abcdef";
-    std::string text;
-    for (size_t i = 0; i < bytes.size() && i < SHOWN_BYTES; ++i) {
-        const unsigned char c = static_cast<unsigned char>(bytes[i]);
-        if (c == '\\') {
-            text += "\\\\";
-        } else if (c == '\n') {
-            text += "\\n";
-        } else if (c == '\r') {
-            text += "\\r";
-        } else if (c == '\t') {
-            text += "\\t";
-        } else if (c >= 0x20 && c < 0x7F) {
-            text += static_cast<char>(c);
-        } else {
-            text += "\\x";
-            text += HEX[c >> 4];
-            text += HEX[c & 0xF];
-        }
-    }
-    if (bytes.size() > SHOWN_BYTES) text += "...";
-    return text;
-}
-
-std::string Quoted(std::string_view bytes) {
-    std::string text = "'";
-    for (char c : Escaped(bytes)) text += c == '\'' ? std::string("\\x27") : std::string(1, c);
-    return text + "'";
-}
-
 void Fail(const char* tool, const std::string& what, int code) {
     std::fflush(stdout);
     std::fprintf(stderr, "%s: %s\n", tool, what.c_str());
@@ -98,21 +67,21 @@ std::string ReadBounded(const std::string& path, size_t limit, std::string* text
     }
     // Not blocking: a pipe by name opens at once and is then refused.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return "cannot read " + Quoted(path) + ": " + Reason(errno);
+    if (fd < 0) return "cannot read " + text::Quoted(path) + ": " + Reason(errno);
     struct stat info {};
     std::string problem;
     if (fstat(fd, &info) != 0) {
-        problem = "cannot read " + Quoted(path) + ": " + Reason(errno);
+        problem = "cannot read " + text::Quoted(path) + ": " + Reason(errno);
     } else if (S_ISDIR(info.st_mode)) {
-        problem = Quoted(path) + " is a folder, not a file";
+        problem = text::Quoted(path) + " is a folder, not a file";
     } else if (!S_ISREG(info.st_mode)) {
-        problem = Quoted(path) + " is a device or pipe, not a file";
+        problem = text::Quoted(path) + " is a device or pipe, not a file";
     } else if (static_cast<uint64_t>(info.st_size) > limit) {
-        problem = TooLarge(Quoted(path), limit);
+        problem = TooLarge(text::Quoted(path), limit);
     } else if (!ReadAll(fd, limit, text)) {
-        problem = "cannot read " + Quoted(path) + ": " + Reason(errno);
+        problem = "cannot read " + text::Quoted(path) + ": " + Reason(errno);
     } else if (text->size() > limit) {
-        problem = TooLarge(Quoted(path), limit);
+        problem = TooLarge(text::Quoted(path), limit);
     }
     close(fd);
     return problem;
@@ -120,29 +89,29 @@ std::string ReadBounded(const std::string& path, size_t limit, std::string* text
 
 std::string PrepareOutputFolder(const std::string& folder) {
     struct stat info {};
-    if (stat(folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) return Quoted(folder) + " is not a folder";
+    if (stat(folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) return text::Quoted(folder) + " is not a folder";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error) return "cannot make folder " + Quoted(folder) + ": " + error.message();
+    if (error) return "cannot make folder " + text::Quoted(folder) + ": " + error.message();
     const int probe = ProbeFolder(folder);
-    return probe == 0 ? "" : "cannot write in folder " + Quoted(folder) + ": " + Reason(probe);
+    return probe == 0 ? "" : "cannot write in folder " + text::Quoted(folder) + ": " + Reason(probe);
 }
 
 std::string CheckOutputFile(const std::string& path) {
     struct stat info {};
     if (stat(path.c_str(), &info) == 0) {
-        if (S_ISDIR(info.st_mode)) return Quoted(path) + " is a folder, not a file";
-        if (!S_ISREG(info.st_mode)) return Quoted(path) + " is a device or pipe, not a file";
+        if (S_ISDIR(info.st_mode)) return text::Quoted(path) + " is a folder, not a file";
+        if (!S_ISREG(info.st_mode)) return text::Quoted(path) + " is a device or pipe, not a file";
     }
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     const std::string folder = parent.empty() ? "." : parent.string();
-    if (stat(folder.c_str(), &info) != 0) return "cannot write " + Quoted(path) + ": " + Reason(errno);
-    if (!S_ISDIR(info.st_mode)) return "cannot write " + Quoted(path) + ": " + Quoted(folder) + " is not a folder";
+    if (stat(folder.c_str(), &info) != 0) return "cannot write " + text::Quoted(path) + ": " + Reason(errno);
+    if (!S_ISDIR(info.st_mode)) return "cannot write " + text::Quoted(path) + ": " + text::Quoted(folder) + " is not a folder";
     const int probe = ProbeFolder(folder);
-    if (probe != 0) return "cannot write " + Quoted(path) + ": " + Reason(probe);
+    if (probe != 0) return "cannot write " + text::Quoted(path) + ": " + Reason(probe);
     if (access(path.c_str(), F_OK) == 0) {
         const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) return "cannot write " + Quoted(path) + ": " + Reason(errno);
+        if (fd < 0) return "cannot write " + text::Quoted(path) + ": " + Reason(errno);
         close(fd);
     }
     return "";

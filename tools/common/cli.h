@@ -13,13 +13,6 @@ namespace cli {
 // Exit code of a tool given a bad argument or input.
 constexpr int BAD_INPUT = 2;
 
-// For messages: printable ASCII kept, a backslash doubled, \n \r \t named,
-// every other byte as \xNN; past 240 bytes the rest is cut and "..." added.
-// Nothing it returns moves a terminal's cursor or changes its state.
-std::string Escaped(std::string_view bytes);
-// Escaped, in single quotes (a quote inside shown as \x27).
-std::string Quoted(std::string_view bytes);
-
 // Prints "TOOL: WHAT" as one line on standard error and exits with code.
 // WHAT must hold no input bytes that were not escaped.
 [[noreturn]] void Fail(const char* tool, const std::string& what, int code = BAD_INPUT);

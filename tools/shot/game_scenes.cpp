@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "assets/catalogue.h"
+#include "common/text_escape.h"
 #include "game/game_flow.h"
 #include "game/game_record.h"
 #include "game/plays.h"
@@ -63,7 +64,7 @@ std::string CheckSeed(const std::vector<std::string>& args) {
     uint64_t seed = 0;
     if (args.size() > 1) return "takes at most one SEED, and " + std::to_string(args.size()) + " ARGS were given";
     if (!args.empty() && !cli::ParseNumber(args[0], 0, DEAL_SEEDS - 1, &seed))
-        return "SEED " + cli::Quoted(args[0]) + " is not a whole number from 0 to 64999";
+        return "SEED " + text::Quoted(args[0]) + " is not a whole number from 0 to 64999";
     return "";
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text_escape.h"
 #include "gfx/surface.h"
 #include "host/virtual/virtual_device.h"
 #include "tools/common/cli.h"
@@ -40,7 +41,7 @@ void ListScenes() {
 const shot::Scene& FindScene(const std::string& name) {
     for (const shot::Scene& scene : shot::Scenes())
         if (name == scene.name) return scene;
-    Fail("unknown scene " + cli::Quoted(name) + "; kestrel-shot --list names them");
+    Fail("unknown scene " + text::Quoted(name) + "; kestrel-shot --list names them");
 }
 
 int ParseScale(int argc, char** argv, int* i) {
@@ -48,7 +49,7 @@ int ParseScale(int argc, char** argv, int* i) {
     const std::string value = argv[++*i];
     uint64_t scale = 0;
     if (!cli::ParseNumber(value, 1, MAX_SCALE, &scale))
-        Fail("--scale " + cli::Quoted(value) + " is not a whole number from 1 to 16");
+        Fail("--scale " + text::Quoted(value) + " is not a whole number from 1 to 16");
     return static_cast<int>(scale);
 }
 
@@ -73,7 +74,7 @@ Request ParseArguments(int argc, char** argv) {
             scaleGiven = true;
             request.scale = ParseScale(argc, argv, &i);
         } else if (option) {
-            Fail("unknown option " + cli::Quoted(arg));
+            Fail("unknown option " + text::Quoted(arg));
         } else {
             words.push_back(arg);
         }
@@ -103,6 +104,6 @@ int main(int argc, char** argv) {
     const png::Rgb picture = png::From565(surface.backBuffer, BACK_BUFFER_PITCH, host::kScreenWidth,
                                           host::kScreenHeight, request.scale);
     if (!png::Write(request.out, picture))
-        cli::Fail(TOOL, "cannot write " + cli::Quoted(request.out) + ": " + std::strerror(errno), 1);
+        cli::Fail(TOOL, "cannot write " + text::Quoted(request.out) + ": " + std::strerror(errno), 1);
     return 0;
 }

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "common/text_escape.h"
 #include "gfx/font_table.h"
 #include "gfx/surface.h"
-#include "tools/common/cli.h"
 #include "tools/shot/game_scenes.h"
 
 namespace shot {
@@ -20,7 +20,7 @@ void FillBackground() {
 }
 
 std::string CheckNoArgs(const std::vector<std::string>& args) {
-    return args.empty() ? "" : "takes no ARGS, and " + cli::Quoted(args[0]) + " was given";
+    return args.empty() ? "" : "takes no ARGS, and " + text::Quoted(args[0]) + " was given";
 }
 
 // Every glyph 33..126 beside its code, then sample lines: the game's own

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "common/text_escape.h"
 #include "tools/common/cli.h"
 
 namespace sim {
@@ -65,7 +66,7 @@ bool ParseLine(const std::vector<std::string>& words, Command* command, std::str
         *why = "expected 'step' or 'step N' with N from 1 to 100000000";
         return false;
     }
-    *why = "unknown command " + cli::Quoted(verb);
+    *why = "unknown command " + text::Quoted(verb);
     return false;
 }
 

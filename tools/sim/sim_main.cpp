@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text_escape.h"
 #include "game/game_flow.h"
 #include "game/game_record.h"
 #include "gfx/surface.h"
@@ -83,7 +84,7 @@ Options ParseOptions(int argc, char** argv) {
             std::exit(0);
         }
         const bool known = arg == "--state" || arg == "--root" || arg == "--script" || arg == "--frames" || arg == "--tick0";
-        if (!known) Fail("unknown argument " + cli::Quoted(arg));
+        if (!known) Fail("unknown argument " + text::Quoted(arg));
         if (std::find(seen.begin(), seen.end(), arg) != seen.end()) Fail(arg + " is given twice");
         seen.push_back(arg);
         if (arg == "--state") {
@@ -96,7 +97,7 @@ Options ParseOptions(int argc, char** argv) {
         if (arg == "--frames") options.frames = value;
         uint64_t ms = 0;
         if (arg == "--tick0" && !cli::ParseNumber(value, 0, UINT32_MAX, &ms))
-            Fail("--tick0 " + cli::Quoted(value) + " is not milliseconds from 0 to 4294967295");
+            Fail("--tick0 " + text::Quoted(value) + " is not milliseconds from 0 to 4294967295");
         options.tick0 = arg == "--tick0" ? static_cast<uint32_t>(ms) : options.tick0;
     }
     return options;
@@ -105,8 +106,8 @@ Options ParseOptions(int argc, char** argv) {
 // A root that is given must be a folder; what it holds is the game's to judge.
 void CheckRoot(const std::string& root) {
     struct stat info {};
-    if (stat(root.c_str(), &info) != 0) Fail("--root " + cli::Quoted(root) + ": " + std::strerror(errno));
-    if (!S_ISDIR(info.st_mode)) Fail("--root " + cli::Quoted(root) + " is not a folder");
+    if (stat(root.c_str(), &info) != 0) Fail("--root " + text::Quoted(root) + ": " + std::strerror(errno));
+    if (!S_ISDIR(info.st_mode)) Fail("--root " + text::Quoted(root) + " is not a folder");
 }
 
 // A frame that cannot be written ends the run: it is told once.
@@ -116,7 +117,7 @@ void WriteFrame(const std::string& name) {
     const std::string path = run.options.frames + "/" + name;
     if (png::Write(path, picture)) return;
     run.frameFailed = true;
-    cli::Fail(TOOL, "cannot write frame " + cli::Quoted(path) + ": " + std::strerror(errno), FRAME_NOT_WRITTEN);
+    cli::Fail(TOOL, "cannot write frame " + text::Quoted(path) + ": " + std::strerror(errno), FRAME_NOT_WRITTEN);
 }
 
 void PrintState(uint64_t step) {
@@ -196,7 +197,7 @@ void SayCannotOpen(const char* devicePath, int error) {
     char real[PATH_MAX];
     const std::string root = realpath(vdev::Root().c_str(), real) != nullptr ? real : vdev::Root();
     const std::string path = devicefs::Resolve(root, devicePath);
-    std::fprintf(stderr, "%s: cannot open %s: %s\n", TOOL, cli::Escaped(path.empty() ? devicePath : path).c_str(),
+    std::fprintf(stderr, "%s: cannot open %s: %s\n", TOOL, text::Escaped(path.empty() ? devicePath : path).c_str(),
                  error != 0 ? std::strerror(error) : "not a regular file");
 }
 

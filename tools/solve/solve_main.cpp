@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text_escape.h"
 #include "solver/game_deal.h"
 #include "solver/notation.h"
 #include "solver/solver.h"
@@ -61,7 +62,7 @@ struct Options {
 int32_t ParseSeed(const std::string& text, const char* what) {
     uint64_t seed = 0;
     if (!cli::ParseNumber(text, 0, 64999, &seed))
-        Fail(std::string(what) + " " + cli::Quoted(text) + " is not a seed (a whole number from 0 to 64999)");
+        Fail(std::string(what) + " " + text::Quoted(text) + " is not a seed (a whole number from 0 to 64999)");
     return static_cast<int32_t>(seed);
 }
 
@@ -106,7 +107,7 @@ Options ParseArguments(int argc, char** argv) {
                 Fail("--range " + std::to_string(options.first) + " " + std::to_string(options.last) +
                      ": the start is after the end");
         } else if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
-            Fail("unknown option " + cli::Quoted(arg));
+            Fail("unknown option " + text::Quoted(arg));
         } else {
             Job job;
             job.fromSeed = true;

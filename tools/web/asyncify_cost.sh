@@ -9,13 +9,13 @@ here="$(cd "$(dirname "$0")/../.." && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export NODE_PATH=/usr/share/nodejs
-objects=("$build"/host/web/CMakeFiles/kestrel-web.dir/{web_host,web_files,web_input,rgba_frame}.cpp.o)
-libraries=("$build/assist/libkestrel_assist.a" "$build/libkestrel_game.a" "$build/libkestrel_solver_game.a"
-           "$build/libkestrel_solver.a" "$build/libkestrel_deal.a" "$build/libkestrel_input_feed.a")
+objects=("$build"/host/web/CMakeFiles/kestrel_host_web.dir/{web_host,web_files,web_input,rgba_frame}.cpp.o "$build"/host/web/CMakeFiles/kestrel_host_web.dir/__/common/device_path.cpp.o)
+libraries=("$build/programs/common/libkestrel_options.a" "$build/assist/libkestrel_assist.a" "$build/libkestrel_game.a" "$build/solver/libkestrel_solver_game.a"
+           "$build/solver/libkestrel_solver.a" "$build/libkestrel_deal.a" "$build/libkestrel_input_feed.a" "$build/common/libkestrel_text.a")
 common=(-O3 -sMODULARIZE -sEXPORT_NAME=createKestrel -sINVOKE_RUN=0 -sFILESYSTEM=0 -sINITIAL_MEMORY=16MB -sALLOW_MEMORY_GROWTH=1
         -sEXPORTED_FUNCTIONS=_main,_malloc,_free -sEXPORTED_RUNTIME_METHODS=callMain,stringToUTF8)
 asyncify=(-sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT -sASYNCIFY_STACK_SIZE=16384)
-main="$build/host/web/CMakeFiles/kestrel-web.dir/__/__/assist/web_main.cpp.o"
+main="$build/programs/web/CMakeFiles/kestrel-web.dir/main.cpp.o"
 
 size() { printf '%s bytes, %s gzip' "$(stat -c %s "$1")" "$(gzip -9c "$1" | wc -c)"; }
 em++ "${common[@]}" -sENVIRONMENT=web "${asyncify[@]}" "$main" "${objects[@]}" "${libraries[@]}" -o "$work/with.js"

@@ -1,0 +1,37 @@
+// The players' layer as the hosts meet it (host/companion.h): keyboard play
+// and every move in words. One is registered by the program's main.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "assist/access/words.h"
+#include "host/companion.h"
+
+namespace assist {
+
+class PlayerCompanion : public host::Companion {
+public:
+    // say: where each sentence goes, one call per sentence (never empty).
+    using Say = std::function<void(const std::string&)>;
+    explicit PlayerCompanion(Say say);
+
+    // Keys as assist/keyboard_play.h lists them; W says the whole position.
+    // A key that cannot play says why.
+    std::vector<host::Event> OnPlayerKey(uint32_t key, bool stylusHeld) override;
+    // Says what the last step changed.
+    void BetweenSteps() override;
+    // Title, play and menu read input; dealing and a cleared table do not.
+    bool GameReadsInput() const override;
+
+private:
+    void SayIfAny(const std::string& sentence);
+    Moment CatchUp();
+
+    Say say_;
+    Moment last_;         // the record at the last step boundary
+    bool greeted_ = false;
+};
+
+}  // namespace assist

@@ -1,0 +1,411 @@
+#include "assist/stats/stats_journal.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace assist {
+
+namespace {
+
+constexpr const char* kVersionTag = "kestrel-stats 1";
+constexpr const char* kJournalName = "stats.journal";
+constexpr uint32_t kTableCards = 35;
+constexpr uint32_t kStockCards = 16;
+constexpr uint32_t kDealNumbers = 65000;
+
+constexpr std::array<uint32_t, 256> MakeCrcTable() {
+    std::array<uint32_t, 256> table{};
+    for (uint32_t n = 0; n < 256; ++n) {
+        uint32_t c = n;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[n] = c;
+    }
+    return table;
+}
+constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
+
+constexpr const char* kEndingNames[] = {"cleared", "new", "replay", "quit"};
+
+// Splits "key=value" and reads value as a decimal without sign or spaces.
+template <typename T>
+bool ReadField(std::string_view token, std::string_view key, T* value) {
+    if (token.size() <= key.size() + 1 || token.substr(0, key.size()) != key || token[key.size()] != '=') {
+        return false;
+    }
+    std::string_view digits = token.substr(key.size() + 1);
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), *value);
+    return error == std::errc() && end == digits.data() + digits.size();
+}
+
+bool ReadEnding(std::string_view token, DealEnding* ending) {
+    constexpr std::string_view key = "end=";
+    if (token.substr(0, key.size()) != key) return false;
+    for (int i = 0; i < 4; ++i) {
+        if (token.substr(key.size()) == kEndingNames[i]) {
+            *ending = static_cast<DealEnding>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool InRange(const DealEntry& e) {
+    if (e.deal >= kDealNumbers || e.left > kTableCards) return false;
+    if (e.ending == DealEnding::Cleared && e.left != 0) return false;
+    uint32_t plays = kTableCards - e.left;
+    return e.moves >= plays && e.moves <= plays + kStockCards && e.hints <= kMaxHints &&
+           e.seconds <= kMaxSeconds && e.date >= 0 && e.date <= kMaxDate;
+}
+
+DealEntry Clamped(DealEntry e) {
+    e.deal = std::min(e.deal, kDealNumbers - 1);
+    e.left = std::min(e.left, kTableCards);
+    if (e.ending == DealEnding::Cleared) e.left = 0;
+    uint32_t plays = kTableCards - e.left;
+    e.moves = std::max(plays, std::min(e.moves, plays + kStockCards));
+    e.hints = std::min(e.hints, kMaxHints);
+    e.seconds = std::min(e.seconds, kMaxSeconds);
+    e.date = std::max<int64_t>(0, std::min(e.date, kMaxDate));
+    return e;
+}
+
+std::string Lines(const std::vector<DealEntry>& entries) {
+    std::string bytes;
+    for (const DealEntry& entry : entries) bytes += FormatEntry(entry);
+    return bytes;
+}
+
+std::string ErrnoPhrase(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// mkdir -p, the last folder private to the user.
+bool MakeFolders(const std::string& folder) {
+    for (std::size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1)) {
+        std::string part = folder.substr(0, slash);
+        bool last = slash == std::string::npos;
+        if (!part.empty() && mkdir(part.c_str(), last ? 0700 : 0755) != 0 && errno != EEXIST) return false;
+        if (last) return IsFolder(folder) || (errno = ENOTDIR, false);
+    }
+}
+
+void SyncFolder(const std::string& folder) {
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+std::string TimeStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm utc;
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+    return text;
+}
+
+}  // namespace
+
+bool operator==(const DealEntry& a, const DealEntry& b) {
+    return a.deal == b.deal && a.ending == b.ending && a.score == b.score && a.carried == b.carried &&
+           a.left == b.left && a.moves == b.moves && a.hints == b.hints && a.seconds == b.seconds &&
+           a.date == b.date;
+}
+
+const char* EndingName(DealEnding ending) { return kEndingNames[static_cast<int>(ending)]; }
+
+uint32_t Crc32(std::string_view bytes) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char byte : bytes) c = kCrcTable[(c ^ byte) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+std::string FormatEntry(const DealEntry& raw) {
+    DealEntry e = Clamped(raw);
+    char body[kMaxLineBytes + 1];
+    int length = std::snprintf(body, sizeof body,
+                               "%s deal=%u end=%s score=%u carried=%u left=%u moves=%u hints=%u seconds=%u date=%lld",
+                               kVersionTag, e.deal, EndingName(e.ending), e.score, e.carried, e.left, e.moves,
+                               e.hints, e.seconds, static_cast<long long>(e.date));
+    std::string line(body, static_cast<std::size_t>(length));
+    char check[24];
+    std::snprintf(check, sizeof check, " crc=%08x\n", Crc32(line));
+    return line + check;
+}
+
+bool ParseEntry(std::string_view line, DealEntry* entry) {
+    if (line.size() > kMaxLineBytes) return false;
+    std::string_view tag = kVersionTag;
+    if (line.substr(0, tag.size()) != tag || line.size() == tag.size() || line[tag.size()] != ' ') return false;
+    std::string_view rest = line.substr(tag.size() + 1);
+    std::string_view tokens[10];
+    for (std::string_view& token : tokens) {
+        std::size_t space = rest.find(' ');
+        token = rest.substr(0, space);
+        rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+    }
+    DealEntry e;
+    uint32_t crc = 0;
+    bool read = ReadField(tokens[0], "deal", &e.deal) && ReadEnding(tokens[1], &e.ending) &&
+                ReadField(tokens[2], "score", &e.score) && ReadField(tokens[3], "carried", &e.carried) &&
+                ReadField(tokens[4], "left", &e.left) && ReadField(tokens[5], "moves", &e.moves) &&
+                ReadField(tokens[6], "hints", &e.hints) && ReadField(tokens[7], "seconds", &e.seconds) &&
+                ReadField(tokens[8], "date", &e.date) && tokens[9].size() == 12 &&
+                tokens[9].substr(0, 4) == "crc=" && rest.empty();
+    if (read) {
+        std::string_view hex = tokens[9].substr(4);
+        auto [end, error] = std::from_chars(hex.data(), hex.data() + hex.size(), crc, 16);
+        read = error == std::errc() && end == hex.data() + hex.size();
+    }
+    // Only the canonical spelling counts: no leading zeros, signs or upper-case digits.
+    if (!read || !InRange(e) || FormatEntry(e) != std::string(line) + "\n") return false;
+    *entry = e;
+    return true;
+}
+
+JournalScan ScanJournal(std::string_view bytes) {
+    JournalScan scan;
+    while (!bytes.empty()) {
+        std::size_t newline = bytes.find('\n');
+        if (newline == std::string_view::npos) {
+            // A write cut short leaves part of one line; anything longer is damage.
+            (bytes.size() <= kMaxLineBytes ? scan.tornTail : scan.damagedTail) = true;
+            break;
+        }
+        DealEntry entry;
+        if (ParseEntry(bytes.substr(0, newline), &entry)) {
+            scan.entries.push_back(entry);
+        } else {
+            ++scan.badLines;
+        }
+        bytes.remove_prefix(newline + 1);
+    }
+    return scan;
+}
+
+// ---- The file on the desktop ----
+
+FileStore::FileStore(std::string folder) : folder_(std::move(folder)), path_(folder_ + "/" + kJournalName) {}
+
+bool FileStore::Fail(const char* what) {
+    problem_ = ErrnoPhrase(what);
+    return false;
+}
+
+bool FileStore::Prepare(std::string* why) {
+    if (!MakeFolders(folder_)) {
+        *why = ErrnoPhrase("cannot make the folder");
+        return false;
+    }
+    int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    struct stat info;
+    bool regular = fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (fd < 0) *why = ErrnoPhrase("cannot open the journal");
+    if (fd >= 0 && !regular) *why = "the journal is not a regular file";
+    if (fd >= 0) close(fd);
+    if (!regular) return false;
+    if (access(folder_.c_str(), W_OK) != 0) {
+        *why = ErrnoPhrase("cannot write the folder");
+        return false;
+    }
+    return true;
+}
+
+JournalStore::ReadResult FileStore::Read(std::size_t limit, std::string* bytes) {
+    bytes->clear();
+    int fd = open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return ReadResult::Missing;
+        Fail("cannot open the journal");
+        return ReadResult::Failed;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        problem_ = "the journal is not a regular file";
+        return ReadResult::Failed;
+    }
+    // In pieces, so that a small journal costs little and a huge one no more than limit.
+    char piece[65536];
+    while (bytes->size() <= limit) {
+        ssize_t n = read(fd, piece, std::min(sizeof piece, limit + 1 - bytes->size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            Fail("cannot read the journal");
+            close(fd);
+            return ReadResult::Failed;
+        }
+        if (n == 0) break;
+        bytes->append(piece, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    if (bytes->size() <= limit) return ReadResult::Read;
+    bytes->resize(limit);
+    return ReadResult::TooBig;
+}
+
+bool FileStore::Append(std::string_view line) {
+    int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) return Fail("cannot open the journal");
+    bool written = WriteAll(fd, line) && fsync(fd) == 0;
+    if (!written) Fail("cannot write the journal");
+    close(fd);
+    return written;
+}
+
+bool FileStore::Replace(std::string_view bytes) {
+    std::string fresh = path_ + ".new";
+    int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return Fail("cannot make a new journal");
+    bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
+    if (!written) Fail("cannot write a new journal");
+    close(fd);
+    if (written && rename(fresh.c_str(), path_.c_str()) != 0) written = Fail("cannot put the new journal in place");
+    if (!written) {
+        unlink(fresh.c_str());
+        return false;
+    }
+    SyncFolder(folder_);
+    return true;
+}
+
+bool FileStore::SetAside(const std::string& why, std::string* kept) {
+    std::string base = path_ + "." + why + "-" + TimeStamp();
+    for (int n = 1; n < 100; ++n) {
+        std::string name = n == 1 ? base : base + "-" + std::to_string(n);
+        struct stat info;
+        if (lstat(name.c_str(), &info) == 0) continue;
+        // A second name for the same bytes keeps the journal readable until it
+        // is replaced; where links are not allowed, the journal is renamed.
+        if (link(path_.c_str(), name.c_str()) != 0 && rename(path_.c_str(), name.c_str()) != 0) {
+            return Fail("cannot keep the damaged journal");
+        }
+        SyncFolder(folder_);
+        *kept = name;
+        return true;
+    }
+    problem_ = "too many damaged journals kept already";
+    return false;
+}
+
+std::string FileStore::Where() const { return path_; }
+
+std::string DefaultStatsFolder() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && data[0] == '/') return std::string(data) + "/kestrel";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/share/kestrel";
+    return "";
+}
+
+// ---- The journal of one run ----
+
+Journal::Journal(std::unique_ptr<JournalStore> store, Mode mode, Notice notice)
+    : store_(std::move(store)), notice_(std::move(notice)) {
+    Load(mode);
+}
+
+Journal Journal::Off(const std::string& why, Notice notice) {
+    Journal journal(std::move(notice));
+    journal.offReason_ = why;
+    journal.notice_("statistics are off: " + why);
+    return journal;
+}
+
+void Journal::Load(Mode mode) {
+    std::string bytes;
+    JournalStore::ReadResult read = store_->Read(kMaxJournalBytes, &bytes);
+    if (read == JournalStore::ReadResult::Missing) return;
+    if (read == JournalStore::ReadResult::Failed) {
+        TurnOff("cannot read " + store_->Where() + " (" + store_->Problem() + ")");
+        return;
+    }
+    JournalScan scan = ScanJournal(bytes);
+    entries_ = scan.entries;
+    bool tooBig = read == JournalStore::ReadResult::TooBig;
+    if (tooBig) KeepNewest(kMaxJournalBytes / 2);
+    std::string where = store_->Where();
+    if (tooBig || scan.badLines > 0 || scan.damagedTail) {
+        std::string what = tooBig ? "larger than " + std::to_string(kMaxJournalBytes >> 20) + " MiB"
+                                  : std::to_string(scan.badLines + scan.damagedTail) + " damaged or foreign line(s)";
+        std::string kept;
+        if (mode == Mode::ReadOnly) {
+            notice_("statistics: " + where + " is not trusted (" + what + "); " + std::to_string(entries_.size()) +
+                    " good entries shown; the game sets it aside at its next start");
+        } else if (store_->SetAside("damaged", &kept) && Compact()) {
+            notice_("statistics: " + where + " was not trusted (" + what + "); kept as " + kept + ", " +
+                    std::to_string(entries_.size()) + " good entries carried into a fresh journal");
+        } else if (store_ != nullptr) {
+            TurnOff(where + " is damaged and cannot be set aside (" + store_->Problem() + ")");
+        }
+        return;
+    }
+    if (scan.tornTail) {
+        notice_("statistics: the last entry of " + where + " was cut short (the game stopped while writing it); dropped");
+        if (mode == Mode::ReadWrite) Compact();
+    }
+}
+
+void Journal::KeepNewest(std::size_t bytes) {
+    std::size_t kept = entries_.size();
+    for (std::size_t total = 0; kept > 0 && total + FormatEntry(entries_[kept - 1]).size() <= bytes; --kept) {
+        total += FormatEntry(entries_[kept - 1]).size();
+    }
+    entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(kept));
+}
+
+bool Journal::Compact() {
+    if (store_ == nullptr) return false;
+    if (store_->Replace(Lines(entries_))) return true;
+    TurnOff("cannot write " + store_->Where() + " (" + store_->Problem() + ")");
+    return false;
+}
+
+void Journal::Record(const DealEntry& entry) {
+    entries_.push_back(entry);
+    if (store_ != nullptr && !store_->Append(FormatEntry(entry))) {
+        TurnOff("cannot write " + store_->Where() + " (" + store_->Problem() + ")");
+    }
+}
+
+void Journal::TurnOff(const std::string& why) {
+    store_.reset();
+    offReason_ = why;
+    notice_("statistics are off: " + why);
+}
+
+Journal OpenJournal(const std::string& folder, Journal::Mode mode, Journal::Notice notice) {
+    std::string where = folder.empty() ? DefaultStatsFolder() : folder;
+    if (where.empty()) return Journal::Off("no folder for them (HOME is not set)", std::move(notice));
+    auto store = std::make_unique<FileStore>(where);
+    std::string why;
+    if (mode == Journal::Mode::ReadWrite && !store->Prepare(&why)) {
+        return Journal::Off("cannot write " + where + " (" + why + ")", std::move(notice));
+    }
+    return Journal(std::move(store), mode, std::move(notice));
+}
+
+}  // namespace assist

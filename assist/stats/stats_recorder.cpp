@@ -1,0 +1,87 @@
+#include "assist/stats/stats_recorder.h"
+
+#include <chrono>
+#include <ctime>
+
+namespace assist {
+
+namespace {
+
+constexpr int32_t kFirstDrawnCard = FIRST_WASTE_POSITION;  // cards dealt when a deal starts
+
+uint64_t SteadyMs() {
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+int64_t Now() { return static_cast<int64_t>(std::time(nullptr)); }
+
+}  // namespace
+
+uint32_t TableCardsLeft(const GameRecord& record) {
+    uint32_t left = 0;
+    for (int column = 1; column <= COLUMNS; ++column)
+        for (int row = 1; row <= ROWS; ++row) left += record.Tableau[column][row] != 0;
+    return left;
+}
+
+DealRecorder::DealRecorder(Journal* journal, MonotonicMs monotonicMs, Calendar calendar)
+    : journal_(journal), monotonicMs_(std::move(monotonicMs)), calendar_(std::move(calendar)) {}
+
+DealRecorder::DealRecorder(Journal* journal) : DealRecorder(journal, SteadyMs, Now) {}
+
+void DealRecorder::Observe(const GameRecord& record, uint32_t hintsThisDeal) {
+    switch (record.gameState) {
+        case GameState::Deal:
+            // The deal on the table is over; the next step deals another.
+            if (inDeal_) {
+                End(record, clearedSeen_ ? DealEnding::Cleared
+                                         : (record.replayDeal != 0 ? DealEnding::Replay : DealEnding::NewDeal));
+            }
+            return;
+        case GameState::Play:
+        case GameState::Menu:
+            if (!inDeal_) Begin(record);
+            hints_ = hintsThisDeal;
+            return;
+        case GameState::Cleared:
+            clearedSeen_ = inDeal_;
+            return;
+        case GameState::Title:
+            return;
+    }
+}
+
+void DealRecorder::Finish(const GameRecord& record) {
+    if (inDeal_) End(record, clearedSeen_ ? DealEnding::Cleared : DealEnding::Quit);
+}
+
+void DealRecorder::Begin(const GameRecord& record) {
+    inDeal_ = true;
+    clearedSeen_ = false;
+    deal_ = static_cast<uint32_t>(record.dealSeed);
+    carried_ = record.score;
+    hints_ = 0;
+    startMs_ = monotonicMs_();
+}
+
+void DealRecorder::End(const GameRecord& record, DealEnding ending) {
+    DealEntry entry;
+    entry.deal = deal_;
+    entry.ending = ending;
+    entry.score = record.score;
+    entry.carried = carried_;
+    entry.left = ending == DealEnding::Cleared ? 0 : TableCardsLeft(record);
+    uint32_t draws = record.cardsDealt > kFirstDrawnCard ? static_cast<uint32_t>(record.cardsDealt - kFirstDrawnCard) : 0;
+    entry.moves = static_cast<uint32_t>(TABLE_CARDS) - entry.left + draws;
+    entry.hints = hints_;
+    uint64_t elapsedMs = monotonicMs_() - startMs_;
+    entry.seconds = static_cast<uint32_t>(std::min<uint64_t>(elapsedMs / 1000, kMaxSeconds));
+    entry.date = calendar_();
+    journal_->Record(entry);
+    inDeal_ = false;
+    clearedSeen_ = false;
+}
+
+}  // namespace assist

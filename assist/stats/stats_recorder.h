@@ -1,0 +1,48 @@
+// Watches the game's record between steps and writes one journal entry each
+// time a deal ends: cleared (the cleared-table state was seen), a new deal or
+// a replay from the menu, or quit when the game ends in the middle of a deal.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "assist/stats/stats_journal.h"
+#include "game/game_record.h"
+
+namespace assist {
+
+class DealRecorder {
+public:
+    using MonotonicMs = std::function<uint64_t()>;  // a clock that never goes back
+    using Calendar = std::function<int64_t()>;      // seconds since 1970, UTC
+    // The journal must outlive the recorder.
+    DealRecorder(Journal* journal, MonotonicMs monotonicMs, Calendar calendar);
+    // The recorder of the desktop and the browser: the system's clocks.
+    explicit DealRecorder(Journal* journal);
+
+    // Called between steps with the record as the next step will see it and
+    // the hints asked for in the current deal so far.
+    void Observe(const GameRecord& record, uint32_t hintsThisDeal);
+    // Called once when the game has ended: a deal in play ends as quit, or as
+    // cleared when its table was cleared.
+    void Finish(const GameRecord& record);
+
+private:
+    void Begin(const GameRecord& record);
+    void End(const GameRecord& record, DealEnding ending);
+
+    Journal* journal_;
+    MonotonicMs monotonicMs_;
+    Calendar calendar_;
+    bool inDeal_ = false;
+    bool clearedSeen_ = false;
+    uint32_t deal_ = 0;
+    uint32_t carried_ = 0;
+    uint32_t hints_ = 0;
+    uint64_t startMs_ = 0;
+};
+
+// Cards still on the table of the record.
+uint32_t TableCardsLeft(const GameRecord& record);
+
+}  // namespace assist

@@ -1,0 +1,131 @@
+// The browser program's entry: the page passes "--deal N" when its address
+// asks for deal N, read with the programs' one option table; the players'
+// companion (keyboard play, words in the live region, the assistant,
+// statistics in the page's storage) is registered; then the game runs as
+// the device's start-up code ran it. When its loop
+// ends, or the page goes, a deal still in play is recorded.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assist/assistant/analyst.h"
+#include "assist/deal_request.h"
+#include "assist/game_companion.h"
+#include "assist/stats/stats_keeper.h"
+#include "assist/stats/stats_keyed_store.h"
+#include "assist/stats/stats_panel.h"
+#include "host/companion.h"
+#include "host/host.h"
+#include "host/web/web_page.h"
+#include "platform/system.h"
+#include "programs/common/options.h"
+
+namespace {
+
+int32_t shownDeal = -1;
+
+void ShowDealOnTable() {
+    const int32_t deal = assist::DealOnTable();
+    if (deal < 0 || deal == shownDeal) return;
+    shownDeal = deal;
+    web::ShowDealNumber(deal);
+}
+
+// The page passes what its address asks for (--deal N); a value that is no
+// deal is said under the picture, anything else is the page's own fault.
+void ReadArguments(int argc, char** argv) {
+    programs::Options options;
+    programs::OptionError error;
+    if (programs::ParseOptions({argv + 1, argv + argc}, programs::Program::Web, &options, &error)) {
+        if (options.deal >= 0) assist::RequestFirstDeal(options.deal);
+        return;
+    }
+    if (error.refusedBy == nullptr) {
+        web::ShowNotice("(unknown start-up argument ignored)");
+        return;
+    }
+    const std::string notice =
+        "No deal \"" + error.value.substr(0, 12) + "\": deals are numbered 0 to 64999. A fresh deal follows.";
+    web::ShowNotice(notice.c_str());
+}
+
+// The page's localStorage as the statistics journal's storage.
+class PageStorage final : public assist::KeyValueStorage {
+public:
+    bool Keys(const std::string& prefix, std::vector<std::string>* keys) override {
+        return Done(web::StorageKeys(prefix, keys), "cannot be read");
+    }
+    bool Get(const std::string& key, std::string* value) override { return web::StorageGet(key, value); }
+    bool Set(const std::string& key, const std::string& value) override { return web::StorageSet(key, value, &problem_); }
+    bool Remove(const std::string& key) override { return Done(web::StorageRemove(key), "cannot remove a value"); }
+    std::string Problem() const override { return problem_; }
+
+private:
+    bool Done(bool done, const char* problem) {
+        if (!done) problem_ = problem;
+        return done;
+    }
+    std::string problem_;
+};
+
+void Say(const std::string& sentence) { web::Announce(sentence.c_str()); }
+// The journal's notices are phrases ("statistics are off: ..."); under the picture, sentences.
+void Notice(const std::string& line) {
+    std::string sentence = line;
+    if (!sentence.empty() && sentence[0] >= 'a' && sentence[0] <= 'z') sentence[0] = static_cast<char>(sentence[0] - 'a' + 'A');
+    if (!sentence.empty() && sentence.back() != '.') sentence += '.';
+    web::ShowNotice(sentence.c_str());
+}
+
+assist::GameCompanion* playing = nullptr;
+
+// Closing the tab is the window closed on the desktop: a deal in play ends as quit.
+void RecordDealInPlay() {
+    if (playing != nullptr) playing->Finish();
+}
+
+// The panel's lines as one text for the live region: blanks run together.
+std::string PanelInWords(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        std::string words;
+        for (const char c : line)
+            if (c != ' ' || (!words.empty() && words.back() != ' ')) words += c;
+        while (!words.empty() && words.back() == ' ') words.pop_back();
+        if (words.empty()) continue;
+        text += (text.empty() ? "" : " ") + words + (words.back() == '.' ? "" : ".");
+    }
+    return text;
+}
+
+// Shown over the picture and said in words.
+void ShowStatsPanel(const uint16_t* pixels) {
+    host::SetPanel(pixels, {assist::kPanelX, assist::kPanelY, assist::kPanelWidth, assist::kPanelHeight});
+    if (pixels != nullptr && playing != nullptr && playing->Stats() != nullptr)
+        web::Announce(PanelInWords(playing->Stats()->PanelText()).c_str());
+}
+
+std::unique_ptr<assist::StatsKeeper> OpenStats() {
+    static PageStorage storage;  // outlives the journal
+    return std::make_unique<assist::StatsKeeper>(assist::OpenKeyedJournal(storage, web::PageName(), Notice),
+                                                 ShowStatsPanel);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ReadArguments(argc, argv);
+    assist::InlineAnalyst analyst;
+    assist::GameCompanion companion(Say, analyst, false, OpenStats);
+    host::SetCompanion(&companion);
+    playing = &companion;
+    web::OnBetweenSteps(ShowDealOnTable);
+    web::OnPageLeaving(RecordDealInPlay);
+    static WCHAR commandLine[1] = {0};
+    const int code = WinMain(nullptr, nullptr, commandLine, SW_SHOW);
+    companion.Finish();
+    host::SetCompanion(nullptr);
+    playing = nullptr;
+    web::GameEnded(code);
+    return code;
+}

@@ -1,0 +1,175 @@
+// The programs' command line: every row of the table parses, is listed in the
+// help, and every malformed use gives one line naming what is wrong.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "programs/common/options.h"
+
+namespace {
+
+using programs::Options;
+using programs::Program;
+
+// The desktop's reading of a command line; *error gets its one line.
+bool Parse(const std::vector<std::string>& arguments, Options* options, std::string* error) {
+    programs::OptionError refused;
+    const bool taken = programs::ParseOptions(arguments, Program::Desktop, options, &refused);
+    *error = refused.line;
+    return taken;
+}
+
+struct Case {
+    std::vector<std::string> arguments;
+    bool accepted;
+    std::string errorHas;  // part of the one-line reason when refused
+};
+
+TEST(Options, EachCommandLineIsTakenOrRefusedWithItsReason) {
+    const Case cases[] = {
+        {{}, true, ""},
+        {{"--help"}, true, ""},
+        {{"--version"}, true, ""},
+        {{"--version", "--help"}, true, ""},
+        {{"--stats"}, true, ""},
+        {{"--stats", "--json"}, true, ""},
+        {{"--json", "--stats"}, true, ""},
+        {{"--json"}, false, "--json goes with --stats"},
+        {{"--stats=1"}, false, "--stats takes no value"},
+        {{"--bogus"}, false, "unknown option '--bogus'"},
+        {{"-h"}, false, "unknown option '-h'"},
+        {{"-"}, false, "unknown option '-'"},
+        {{"--"}, false, "unknown option '--'"},
+        {{"--HELP"}, false, "unknown option '--HELP'"},
+        {{"--help", "extra"}, false, "unexpected argument 'extra'"},
+        {{""}, false, "unexpected argument ''"},
+        {{"--help=yes"}, false, "--help takes no value"},
+        {{"--version="}, false, "--version takes no value"},
+        {{"--announce"}, true, ""},
+        {{"--announce=1"}, false, "--announce takes no value"},
+        {{"--announce", "yes"}, false, "unexpected argument 'yes'"},
+        {{"--\x1b[31mred"}, false, "unknown option '--\\x1b[31mred'"},
+        {{"caf\xc3\xa9"}, false, "unexpected argument 'caf\\xc3\\xa9'"},
+        {{"--deal", "4711"}, true, ""},
+        {{"--deal=0", "--verdict"}, true, ""},
+        {{"--verdict", "--deal", "64999"}, true, ""},
+        {{"--deal"}, false, "--deal needs a value: --deal N"},
+        {{"--deal", "65000"}, false, "--deal '65000': not a deal number (a whole number from 0 to 64999)"},
+        {{"--deal", "-1"}, false, "--deal '-1': not a deal number"},
+        {{"--deal="}, false, "--deal '': not a deal number"},
+        {{"--deal", "12x"}, false, "--deal '12x': not a deal number"},
+        {{"--deal", "\x1b[2J"}, false, "--deal '\\x1b[2J': not a deal number"},
+        {{"--verdict=yes"}, false, "--verdict takes no value"},
+    };
+    for (const Case& c : cases) {
+        Options options;
+        std::string error;
+        const std::string shown = c.arguments.empty() ? "(none)" : c.arguments.front();
+        EXPECT_EQ(Parse(c.arguments, &options, &error), c.accepted) << shown;
+        if (!c.accepted) {
+            EXPECT_NE(error.find(c.errorHas), std::string::npos) << shown << ": " << error;
+            EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+            for (const char byte : error) EXPECT_TRUE(byte >= 0x20 && byte < 0x7F) << error;
+        }
+    }
+}
+
+TEST(Options, FlagsSetTheirFieldsAndNothingElse) {
+    Options none, help, version;
+    std::string error;
+    ASSERT_TRUE(Parse({}, &none, &error));
+    ASSERT_TRUE(Parse({"--help"}, &help, &error));
+    ASSERT_TRUE(Parse({"--version"}, &version, &error));
+    EXPECT_FALSE(none.help || none.version);
+    EXPECT_TRUE(help.help && !help.version);
+    EXPECT_TRUE(version.version && !version.help);
+    Options stats, json;
+    ASSERT_TRUE(Parse({"--stats"}, &stats, &error));
+    ASSERT_TRUE(Parse({"--stats", "--json"}, &json, &error));
+    EXPECT_TRUE(stats.stats && !stats.json && !stats.help && !stats.version);
+    EXPECT_TRUE(json.stats && json.json);
+    EXPECT_FALSE(none.stats || none.json || help.stats || version.stats);
+    Options announce;
+    ASSERT_TRUE(Parse({"--announce"}, &announce, &error));
+    EXPECT_FALSE(none.announce || help.announce || version.announce || stats.announce);
+    EXPECT_TRUE(announce.announce && !announce.help && !announce.version && !announce.stats);
+    EXPECT_EQ(none.deal, -1);
+    EXPECT_FALSE(none.verdict);
+}
+
+TEST(Options, DealAndVerdictAreStored) {
+    Options options;
+    std::string error;
+    ASSERT_TRUE(Parse({"--deal", "4711", "--verdict"}, &options, &error)) << error;
+    EXPECT_EQ(options.deal, 4711);
+    EXPECT_TRUE(options.verdict);
+    ASSERT_TRUE(Parse({"--deal=0"}, &options, &error)) << error;
+    EXPECT_EQ(options.deal, 0);
+}
+
+// Every row is in the help, on its own line with its help text, and no two
+// rows share a name.
+TEST(Options, HelpListsEveryRowOnce) {
+    const std::string help = programs::HelpText();
+    EXPECT_EQ(help.rfind("usage: kestrel", 0), 0u) << help;
+    std::vector<std::string> names;
+    for (const programs::OptionRow& row : programs::OptionTable()) {
+        std::string line = std::string("  ") + row.name;
+        if (row.valueName != nullptr) line += std::string(" ") + row.valueName;
+        const size_t at = help.find(line);
+        ASSERT_NE(at, std::string::npos) << row.name;
+        const std::string rest = help.substr(at, help.find('\n', at) - at);
+        EXPECT_NE(rest.find(row.help), std::string::npos) << rest;
+        for (const std::string& seen : names) EXPECT_NE(seen, row.name);
+        names.push_back(row.name);
+    }
+}
+
+TEST(Options, VersionNamesTheProgramAndItsVersion) {
+    EXPECT_EQ(programs::VersionText(), std::string("kestrel ") + KESTREL_VERSION + "\n");
+}
+
+// The page passes only what a link asks for: --deal, whose refused value it
+// names itself; every desktop-only row is unknown there.
+TEST(Options, TheBrowserTakesOnlyItsRowsAndNamesARefusedDeal) {
+    struct WebCase {
+        std::vector<std::string> arguments;
+        bool accepted;
+        int32_t deal;
+        bool valueRefused;  // a row refused its value (rather than an unknown argument)
+        std::string value;
+    };
+    const WebCase cases[] = {
+        {{}, true, -1, false, ""},
+        {{"--deal", "4711"}, true, 4711, false, ""},
+        {{"--deal=0"}, true, 0, false, ""},
+        {{"--deal", "65000"}, false, -1, true, "65000"},
+        {{"--deal", ""}, false, -1, true, ""},
+        {{"--deal", "--verdict"}, false, -1, true, "--verdict"},
+        {{"--deal", "\x1b[2J"}, false, -1, true, "\x1b[2J"},
+        {{"--deal"}, false, -1, false, ""},
+        {{"--verdict"}, false, -1, false, ""},
+        {{"--help"}, false, -1, false, ""},
+        {{"--stats", "--json"}, false, -1, false, ""},
+        {{"4711"}, false, -1, false, ""},
+    };
+    for (const WebCase& c : cases) {
+        Options options;
+        programs::OptionError error;
+        const std::string shown = c.arguments.empty() ? "(none)" : c.arguments.back();
+        EXPECT_EQ(programs::ParseOptions(c.arguments, Program::Web, &options, &error), c.accepted) << shown;
+        if (c.accepted) {
+            EXPECT_EQ(options.deal, c.deal) << shown;
+            continue;
+        }
+        EXPECT_EQ(error.refusedBy != nullptr, c.valueRefused) << shown << ": " << error.line;
+        if (c.valueRefused) {
+            EXPECT_STREQ(error.refusedBy->name, "--deal");
+            EXPECT_EQ(error.value, c.value);
+        }
+        for (const char byte : error.line) EXPECT_TRUE(byte >= 0x20 && byte < 0x7F) << error.line;
+    }
+}
+
+}  // namespace
