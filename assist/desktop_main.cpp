@@ -15,7 +15,7 @@
 #include "assist/stats_keeper.h"
 #include "assist/stats_panel.h"
 #include "assist/stats_report.h"
-#include "host/host.h"
+#include "host/players.h"
 #include "platform/system.h"
 
 namespace {

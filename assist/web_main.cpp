@@ -14,8 +14,7 @@
 #include "assist/stats_keeper.h"
 #include "assist/stats_keyed_store.h"
 #include "assist/stats_panel.h"
-#include "host/companion.h"
-#include "host/host.h"
+#include "host/players.h"
 #include "host/web/web_page.h"
 #include "platform/system.h"
 
