@@ -9,7 +9,7 @@ here="$(cd "$(dirname "$0")/../.." && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export NODE_PATH=/usr/share/nodejs
-objects=("$build"/host/web/CMakeFiles/kestrel-web.dir/{web_host,web_files,web_input,rgba_frame}.cpp.o)
+objects=("$build"/host/web/CMakeFiles/kestrel-web.dir/{web_host,web_files,web_input,rgba_frame,__/common/device_path}.cpp.o)
 libraries=("$build/assist/libkestrel_assist.a" "$build/libkestrel_game.a" "$build/libkestrel_solver_game.a"
            "$build/libkestrel_solver.a" "$build/libkestrel_deal.a" "$build/libkestrel_input_feed.a")
 common=(-O3 -sMODULARIZE -sEXPORT_NAME=createKestrel -sINVOKE_RUN=0 -sFILESYSTEM=0 -sINITIAL_MEMORY=16MB -sALLOW_MEMORY_GROWTH=1
