@@ -1,5 +1,5 @@
 // Everything the players' layer offers, as one companion for a host
-// (host/companion.h): keyboard play and words, the assistant (deal number,
+// (host/players.h): keyboard play and words, the assistant (deal number,
 // verdict, hints) and the statistics. The program's main builds one and
 // registers it; the desktop and the browser share it.
 #pragma once
@@ -13,7 +13,7 @@
 #include "assist/assistant/assistant.h"
 #include "assist/access/player_companion.h"
 #include "assist/stats/stats_keeper.h"
-#include "host/companion.h"
+#include "host/players.h"
 
 namespace assist {
 

@@ -1,7 +1,7 @@
 #include "platform/gapi.h"
 
 #include "gfx/surface.h"
-#include "host/host.h"
+#include "host/device.h"
 #include "platform/unsupported.h"
 
 // Where the game's layers meet the host's: a frame is the back buffer, copied

@@ -1,6 +1,6 @@
 // The game display and input library: full-screen access to the 16-bit
 // display and the device's game buttons. Declared from what the game needs of
-// each call; provided over the host interface (host/host.h).
+// each call; provided over the device contract (host/device.h).
 #pragma once
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
+#include "host/device.h"
 #include "platform/unsupported.h"
 
 struct WindowObject {
@@ -113,7 +113,6 @@ MSG MessageFor(const host::Event& event, HWND window) {
         case host::EventKind::FocusLost: message.message = WM_KILLFOCUS; break;
         case host::EventKind::FocusGained: message.message = WM_SETFOCUS; break;
         case host::EventKind::Close: message.message = WM_CLOSE; break;
-        case host::EventKind::PlayerKey: Unsupported("PollEvent giving a player's key", event.key);
     }
     return message;
 }

@@ -1,7 +1,7 @@
 // The pocket computer's system library, as far as the game uses it: windows
 // and their messages, the tick counter, files by UTF-16 device path and the
 // move sound. Declared here from what the game needs of each call; the
-// behaviour is provided over the host interface (host/host.h).
+// behaviour is provided over the device contract (host/device.h).
 #pragma once
 
 #include <cstdint>

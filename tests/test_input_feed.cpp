@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "host/common/input_feed.h"
-#include "host/companion.h"
+#include "host/players.h"
 
 namespace {
 
 using host::Event;
 using host::EventKind;
-
-Event Parse(const std::string& token) {
+// A device event's token.
+Event ParseEvent(const std::string& token) {
     Event event{};
     int x = 0, y = 0;
     const size_t at = token.find('@');
@@ -32,11 +32,11 @@ Event Parse(const std::string& token) {
         case 'A': case 'C': event.kind = token[1] == '+' ? EventKind::KeyDown : EventKind::KeyUp; event.key = token[0]; break;
         case 'F': event.kind = token[1] == '+' ? EventKind::FocusGained : EventKind::FocusLost; break;
         case 'X': event.kind = EventKind::Close; break;
-        case 'P': event.kind = EventKind::PlayerKey; event.key = static_cast<uint32_t>(token[1]); break;
         default: ADD_FAILURE() << "bad token " << token;
     }
     return event;
 }
+
 
 std::string Token(const Event& event) {
     const std::string at = "@" + std::to_string(event.x) + "," + std::to_string(event.y);
@@ -49,7 +49,6 @@ std::string Token(const Event& event) {
         case EventKind::FocusLost: return "F-";
         case EventKind::FocusGained: return "F+";
         case EventKind::Close: return "X";
-        case EventKind::PlayerKey: return "P" + std::string(1, static_cast<char>(event.key));
     }
     return "?";
 }
@@ -61,8 +60,8 @@ class FakeCompanion : public host::Companion {
 public:
     std::vector<Event> OnPlayerKey(uint32_t key, bool stylusHeld) override {
         *log += " ?" + std::string(1, static_cast<char>(key)) + (stylusHeld ? "h" : "");
-        if (key == '1' && !stylusHeld) return {Parse("D@5,5"), Parse("U@9,9")};
-        if (key == '2') return {Parse("A+"), Parse("A-")};
+        if (key == '1' && !stylusHeld) return {ParseEvent("D@5,5"), ParseEvent("U@9,9")};
+        if (key == '2') return {ParseEvent("A+"), ParseEvent("A-")};
         return {};
     }
     void BetweenSteps() override { ++boundaries; }
@@ -81,7 +80,12 @@ std::string Steps(const std::string& input, FakeCompanion* companion = nullptr) 
     host::SetCompanion(companion);
     host::InputFeed feed;
     std::istringstream tokens(input);
-    for (std::string token; tokens >> token;) feed.Push(Parse(token));
+    for (std::string token; tokens >> token;) {
+        if (token[0] == 'P')
+            feed.PushPlayerKey(static_cast<uint32_t>(token[1]));
+        else
+            feed.Push(ParseEvent(token));
+    }
     for (int step = 0; step < 100; ++step) {
         Event event;
         while (feed.Next(&event)) out += " " + Token(event);

@@ -14,7 +14,7 @@
 
 #include "game/game_record.h"
 #include "game/touch_zones.h"
-#include "host/host.h"
+#include "host/players.h"
 
 namespace assist {
 

@@ -1,4 +1,4 @@
-// The players' layer as the hosts meet it (host/companion.h): keyboard play
+// The players' layer as the hosts meet it (host/players.h): keyboard play
 // and every move in words. One is registered by the program's main.
 #pragma once
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "assist/access/words.h"
-#include "host/companion.h"
+#include "host/players.h"
 
 namespace assist {
 

@@ -1,7 +1,7 @@
 #include "assist/assistant/assistant.h"
 
 #include "assist/assistant/hint_mark.h"
-#include "host/host.h"
+#include "host/players.h"
 #include "solver/game_deal.h"
 
 namespace assist {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "game/game_record.h"
-#include "host/host.h"
+#include "host/players.h"
 #include "solver/solver.h"
 
 namespace assist {

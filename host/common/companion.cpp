@@ -1,4 +1,4 @@
-#include "host/companion.h"
+#include "host/players.h"
 
 namespace host {
 

@@ -1,21 +1,23 @@
 #include "host/common/input_feed.h"
 
-#include "host/companion.h"
+#include <vector>
 
 namespace host {
 
-void InputFeed::Push(const Event& event) { held_.push_back(event); }
+void InputFeed::Push(const Event& event) { Push(DeviceInput(event)); }
+void InputFeed::PushPlayerKey(uint32_t code) { Push(PlayerKeyInput(code)); }
+void InputFeed::Push(const Input& input) { held_.push_back(input); }
 
 bool InputFeed::Next(Event* event) {
     const Companion* companion = CurrentCompanion();
     if (companion != nullptr && !companion->GameReadsInput()) return false;
-    while (!held_.empty() && held_.front().kind == EventKind::PlayerKey) {
-        const Event playerKey = held_.front();
+    while (!held_.empty() && held_.front().kind == Input::Kind::PlayerKey) {
+        const uint32_t playerKey = held_.front().playerKey;
         held_.pop_front();
         HandToCompanion(playerKey);
     }
-    if (held_.empty() || MustWait(held_.front())) return false;
-    *event = held_.front();
+    if (held_.empty() || MustWait(held_.front().event)) return false;
+    *event = held_.front().event;
     held_.pop_front();
     Note(*event);
     return true;
@@ -66,11 +68,13 @@ void InputFeed::Note(const Event& event) {
 
 // The companion's events go first, in its order; without a companion the key
 // means nothing and is dropped.
-void InputFeed::HandToCompanion(const Event& playerKey) {
+void InputFeed::HandToCompanion(uint32_t playerKey) {
     Companion* companion = CurrentCompanion();
     if (companion == nullptr) return;
-    const std::vector<Event> instead = companion->OnPlayerKey(playerKey.key, stylusDown_);
-    held_.insert(held_.begin(), instead.begin(), instead.end());
+    const std::vector<Event> instead = companion->OnPlayerKey(playerKey, stylusDown_);
+    std::vector<Input> first;
+    for (const Event& event : instead) first.push_back(DeviceInput(event));
+    held_.insert(held_.begin(), first.begin(), first.end());
 }
 
 }  // namespace host

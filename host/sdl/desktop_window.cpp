@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/host.h"
+#include "host/device.h"
 #include "host/sdl/frame_pacer.h"
 #include "host/sdl/window_manager.h"
 

@@ -20,17 +20,19 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cerrno>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "host/common/buttons.h"
 #include "host/common/device_fs.h"
 #include "host/common/input_feed.h"
-#include "host/host.h"
+#include "host/device.h"
+#include "host/players.h"
 #include "host/sdl/desktop_window.h"
 #include "host/sdl/device_root.h"
 #include "host/sdl/frame_pacer.h"
@@ -156,9 +158,9 @@ void FillFeed(Desktop& d, uint32_t waitMs) {
         }
         if (in.type == SDL_KEYDOWN && in.key.repeat == 0) ClearPlayersOverlays(d);  // any key, the game's or not
         if (HandledByWindow(d, in)) continue;
-        host::Event event;
-        if (!d.input.Translate(in, d.window.ShownInWindow(), &event)) continue;
-        d.feed.Push(event);
+        host::Input input;
+        if (!d.input.Translate(in, d.window.ShownInWindow(), &input)) continue;
+        d.feed.Push(input);
         if (waitMs != 0) return;
     }
 }
@@ -211,7 +213,7 @@ bool PollEvent(Event* event) {
     return false;
 }
 
-void DefaultKeyCodes(uint16_t codes[8]) { std::memcpy(codes, desktop::kButtonCodes, sizeof desktop::kButtonCodes); }
+void DefaultKeyCodes(uint16_t codes[kButtonCount]) { std::copy(kButtonCodes.begin(), kButtonCodes.end(), codes); }
 
 // The window is named for the player; the game's own title only tells its
 // windows apart, which the instance channel does here.

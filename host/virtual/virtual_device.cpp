@@ -1,5 +1,7 @@
 #include "host/virtual/virtual_device.h"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -7,6 +9,7 @@
 #include <cstring>
 #include <deque>
 
+#include "host/common/buttons.h"
 #include "host/common/device_fs.h"
 
 #ifndef KESTREL_DEVICE_ROOT
@@ -36,7 +39,7 @@ struct Device {
     std::function<void()> frameHook;
     std::function<void(const char*, int)> openFailureHook;
     uint64_t steps = 0;
-    uint16_t keyCodes[8] = {0x26, 0x28, 0x25, 0x27, 0xC3, 0xC4, 0xC5, 0x86};
+    std::array<uint16_t, host::kButtonCount> keyCodes = host::kButtonCodes;
     std::string root = KESTREL_DEVICE_ROOT;
     std::vector<vdev::FileOpen> fileOpens;
     std::vector<std::string> sounds;
@@ -100,7 +103,7 @@ void QueueClose() { Queue({host::EventKind::Close, 0, 0, 0}); }
 std::size_t QueuedEvents() { return Dev().events.size(); }
 void SetIdleHook(std::function<void()> hook) { Dev().idleHook = std::move(hook); }
 uint64_t Steps() { return Dev().steps; }
-void SetKeyCodes(const uint16_t codes[8]) { std::memcpy(Dev().keyCodes, codes, sizeof Dev().keyCodes); }
+void SetKeyCodes(const uint16_t codes[8]) { std::copy(codes, codes + host::kButtonCount, Dev().keyCodes.begin()); }
 uint16_t KeyCode(int index) { return Dev().keyCodes[index]; }
 
 void SetRoot(const std::string& folder) { Dev().root = folder; }
@@ -123,7 +126,7 @@ uint64_t PanelsShown() { return Dev().panelsShown; }
 
 }  // namespace vdev
 
-// ---- The host interface, as this device provides it ----
+// ---- The device and the players' contracts, as this device provides them ----
 
 namespace host {
 
@@ -161,7 +164,7 @@ void SetPanel(const uint16_t* pixels, const PanelPlace& place) {
     Dev().panelsShown += pixels != nullptr;
 }
 
-void DefaultKeyCodes(uint16_t codes[8]) { std::memcpy(codes, Dev().keyCodes, sizeof Dev().keyCodes); }
+void DefaultKeyCodes(uint16_t codes[kButtonCount]) { std::copy(Dev().keyCodes.begin(), Dev().keyCodes.end(), codes); }
 
 bool CreateMainWindow(const char*) {
     Dev().windowCreated = !Dev().windowRefused;

@@ -1,7 +1,9 @@
 // The headless virtual device: a real host backend that tests and tools link
 // instead of the desktop. It has a frame buffer a test can read, a virtual
 // clock, a scripted input queue, a device root folder for files, a record of
-// sounds and file opens, and switches for what a real device may refuse.
+// sounds and file opens, and switches for what a real device may refuse. It
+// implements both contracts: the device's (host/device.h) and the players'
+// (host/players.h), whose status lines, marks and panels it keeps for tests.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "host/host.h"
+#include "host/device.h"
+#include "host/players.h"
 
 namespace vdev {
 

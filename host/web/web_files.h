@@ -19,7 +19,7 @@ class FileTable {
 public:
     // Called by the page before the game starts; false for a path TablePath refuses.
     bool Add(const char* devicePath, std::vector<uint8_t> bytes);
-    // The host's file calls, as host/host.h promises them: -1 / false / null when refused.
+    // The host's file calls, as host/device.h promises them: -1 / false / null when refused.
     int Open(const char* devicePath);
     bool Size(int file, uint64_t* size) const;
     bool Seek(int file, uint64_t offset);  // past the end is allowed; reads there give 0 bytes

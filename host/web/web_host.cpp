@@ -27,8 +27,10 @@
 #include <string>
 #include <vector>
 
+#include "host/common/buttons.h"
 #include "host/common/input_feed.h"
-#include "host/host.h"
+#include "host/device.h"
+#include "host/players.h"
 #include "host/web/rgba_frame.h"
 #include "host/web/web_files.h"
 #include "host/web/web_input.h"
@@ -156,11 +158,12 @@ void BeforeStep(Web& w) {
 }
 
 // A press takes the companion's mark and panel away: the player has moved on.
-void Push(Web& w, const host::Event& event) {
-    const bool press = event.kind == host::EventKind::StylusDown || event.kind == host::EventKind::KeyDown ||
-                       event.kind == host::EventKind::PlayerKey;
+void Push(Web& w, const host::Input& input) {
+    const host::EventKind kind = input.event.kind;
+    const bool press = input.kind == host::Input::Kind::PlayerKey || kind == host::EventKind::StylusDown ||
+                       kind == host::EventKind::KeyDown;
     if (press) PageClearOverlay();
-    w.feed.Push(event);
+    w.feed.Push(input);
     PageInputWaiting();
 }
 
@@ -251,15 +254,16 @@ EMSCRIPTEN_KEEPALIVE int web_add_file(const char* devicePath, const uint8_t* byt
 // action: 0 down, 1 move, 2 up (or cancelled); x, y in picture pixels.
 EMSCRIPTEN_KEEPALIVE void web_pointer(int action, int x, int y) {
     host::Event event;
-    if (Host().input.Pointer(static_cast<web::PointerAction>(action), x, y, &event)) Push(Host(), event);
+    if (!Host().input.Pointer(static_cast<web::PointerAction>(action), x, y, &event)) return;
+    Push(Host(), host::DeviceInput(event));
 }
 
 // Returns 1 when the key is the game's, for the page to keep it from the browser.
 EMSCRIPTEN_KEEPALIVE int web_key(int down, const char* key, const char* code, int ctrl, int repeat) {
-    host::Event event;
+    host::Input input;
     bool changed = false;
-    const bool used = Host().input.Key(down != 0, key, code, ctrl != 0, repeat != 0, &changed, &event);
-    if (changed) Push(Host(), event);
+    const bool used = Host().input.Key(down != 0, key, code, ctrl != 0, repeat != 0, &changed, &input);
+    if (changed) Push(Host(), input);
     return used ? 1 : 0;
 }
 
@@ -270,7 +274,8 @@ EMSCRIPTEN_KEEPALIVE void web_page_leaving() {
 
 // The tab shown or hidden: the window's focus gained or lost.
 EMSCRIPTEN_KEEPALIVE void web_visibility(int visible) {
-    Push(Host(), {visible != 0 ? host::EventKind::FocusGained : host::EventKind::FocusLost, 0, 0, 0});
+    const host::EventKind kind = visible != 0 ? host::EventKind::FocusGained : host::EventKind::FocusLost;
+    Push(Host(), host::DeviceInput({kind, 0, 0, 0}));
 }
 
 }  // extern "C"
@@ -302,7 +307,7 @@ bool PollEvent(Event* event) {
     return false;
 }
 
-void DefaultKeyCodes(uint16_t codes[8]) { std::memcpy(codes, web::kButtonCodes, sizeof web::kButtonCodes); }
+void DefaultKeyCodes(uint16_t codes[kButtonCount]) { std::copy(kButtonCodes.begin(), kButtonCodes.end(), codes); }
 
 bool CreateMainWindow(const char*) { return true; }  // the canvas is the window
 bool WindowHasFocus() { return PageVisible() != 0; }

@@ -1,5 +1,6 @@
-// What the browser host offers the program's composition root beside
-// host/host.h: the page around the picture and its storage.
+// What the browser host offers the program's composition root beside the two
+// contracts (host/device.h, host/players.h): the page around the picture and
+// its storage.
 #pragma once
 
 #include <cstdint>

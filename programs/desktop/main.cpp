@@ -14,7 +14,7 @@
 #include "assist/stats/stats_keeper.h"
 #include "assist/stats/stats_panel.h"
 #include "assist/stats/stats_report.h"
-#include "host/host.h"
+#include "host/players.h"
 #include "platform/system.h"
 #include "programs/common/options.h"
 

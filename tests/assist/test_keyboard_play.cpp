@@ -20,7 +20,7 @@
 #include "game/touch_zones.h"
 #include "gfx/surface.h"
 #include "host/common/input_feed.h"
-#include "host/companion.h"
+#include "host/players.h"
 #include "host/virtual/virtual_device.h"
 #include "platform/window_proc.h"
 #include "solver/solver.h"
@@ -127,7 +127,7 @@ protected:
     }
 
     void Type(const std::string& keys) {
-        for (char key : keys) feed_.Push({EventKind::PlayerKey, 0, 0, static_cast<uint32_t>(key)});
+        for (char key : keys) feed_.PushPlayerKey(static_cast<uint32_t>(key));
     }
 
     // What the window procedure does with each event, then one step.

@@ -9,7 +9,7 @@
 #include "assist/stats/stats_panel.h"
 #include "game/game_flow.h"
 #include "gfx/surface.h"
-#include "host/host.h"
+#include "host/players.h"
 #include "host/virtual/virtual_device.h"
 #include "tests/assist/stats_fixture.h"
 #include "tests/support/game_fixture.h"

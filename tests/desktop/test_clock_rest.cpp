@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "host/host.h"
+#include "host/device.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/host.h"
+#include "host/device.h"
 #include "host/sdl/frame_scaler.h"
 
 namespace desktop {

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "game/touch_zones.h"
 #include "host/sdl/input_translator.h"
 
 namespace desktop {
@@ -46,16 +47,18 @@ class InputTranslatorTest : public ::testing::Test {
 protected:
     bool Take(const SDL_Event& in, const Rect& shown = kTwice) { return input_.Translate(in, shown, &out_); }
     void ExpectStylus(host::EventKind kind, int x, int y) {
-        EXPECT_EQ(out_.kind, kind);
-        EXPECT_EQ(out_.x, x);
-        EXPECT_EQ(out_.y, y);
+        EXPECT_EQ(out_.kind, host::Input::Kind::Device);
+        EXPECT_EQ(out_.event.kind, kind);
+        EXPECT_EQ(out_.event.x, x);
+        EXPECT_EQ(out_.event.y, y);
     }
-    void ExpectKey(host::EventKind kind, Button button) {
-        EXPECT_EQ(out_.kind, kind);
-        EXPECT_EQ(out_.key, kButtonCodes[button]);
+    void ExpectKey(host::EventKind kind, host::Button button) {
+        EXPECT_EQ(out_.kind, host::Input::Kind::Device);
+        EXPECT_EQ(out_.event.kind, kind);
+        EXPECT_EQ(out_.event.key, host::CodeOf(button));
     }
     InputTranslator input_;
-    host::Event out_{};
+    host::Input out_{};
 };
 
 TEST_F(InputTranslatorTest, OnlyAHeldLeftButtonIsTheStylus) {
@@ -66,6 +69,9 @@ TEST_F(InputTranslatorTest, OnlyAHeldLeftButtonIsTheStylus) {
     ExpectStylus(host::EventKind::StylusDown, 10, 290);
     ASSERT_TRUE(Take(Mouse(SDL_MOUSEMOTION, 241, 321)));
     ExpectStylus(host::EventKind::StylusMove, 120, 160);
+    // A second left press while held (SDL sends one only from a second source,
+    // a finger while the mouse holds) is no new touch.
+    EXPECT_FALSE(Take(Mouse(SDL_MOUSEBUTTONDOWN, 300, 300)));
     ASSERT_TRUE(Take(Mouse(SDL_MOUSEBUTTONUP, 479, 639)));
     ExpectStylus(host::EventKind::StylusUp, 239, 319);
     EXPECT_FALSE(Take(Mouse(SDL_MOUSEMOTION, 470, 10)));
@@ -80,7 +86,8 @@ TEST_F(InputTranslatorTest, APressInTheBarsGoesToTheNearestEdge) {
 }
 
 // The game quits whenever the last stylus position lies in the quit corner
-// (x >= 181, y <= 19): only a touch that went down there may leave one there.
+// (QUIT_ZONE: x >= 181, y <= 19): only a touch that went down there may leave
+// one there.
 TEST_F(InputTranslatorTest, OnlyATouchBegunInTheQuitCornerEndsInIt) {
     struct Drag {
         const char* what;
@@ -100,90 +107,107 @@ TEST_F(InputTranslatorTest, OnlyATouchBegunInTheQuitCornerEndsInIt) {
         SCOPED_TRACE(d.what);
         ASSERT_TRUE(Take(Mouse(SDL_MOUSEBUTTONDOWN, d.downX, d.downY)));
         ASSERT_TRUE(Take(Mouse(SDL_MOUSEMOTION, d.moveX, d.moveY)));
-        const bool beganInCorner = d.downX / 2 >= kQuitCornerLeft && d.downY / 2 <= kQuitCornerBottom;
-        EXPECT_EQ(out_.x >= kQuitCornerLeft && out_.y <= kQuitCornerBottom && !beganInCorner, false)
-            << out_.x << "," << out_.y;
+        const bool beganInCorner = QUIT_ZONE.Contains(d.downX / 2, d.downY / 2);
+        EXPECT_FALSE(QUIT_ZONE.Contains(out_.event.x, out_.event.y) && !beganInCorner)
+            << out_.event.x << "," << out_.event.y;
         ASSERT_TRUE(Take(Mouse(SDL_MOUSEBUTTONUP, d.upX, d.upY)));
         ExpectStylus(host::EventKind::StylusUp, d.lastX, d.lastY);
     }
 }
 
 TEST_F(InputTranslatorTest, KeysAreTheButtons) {
-    const std::pair<SDL_Keycode, Button> keys[] = {
-        {SDLK_UP, kUp}, {SDLK_DOWN, kDown}, {SDLK_LEFT, kLeft}, {SDLK_RIGHT, kRight}, {SDLK_b, kB}};
-    for (const auto& [key, button] : keys) {
-        ASSERT_TRUE(Take(Key(SDL_KEYDOWN, key))) << SDL_GetKeyName(key);
-        ExpectKey(host::EventKind::KeyDown, button);
-        ASSERT_TRUE(Take(Key(SDL_KEYUP, key))) << SDL_GetKeyName(key);
-        ExpectKey(host::EventKind::KeyUp, button);
+    using host::Button;
+    const struct {
+        SDL_Keycode key;
+        Uint16 modifiers;
+        Button button;
+    } keys[] = {
+        {SDLK_UP, KMOD_NONE, Button::Up},       {SDLK_DOWN, KMOD_NONE, Button::Down},
+        {SDLK_LEFT, KMOD_NONE, Button::Left},   {SDLK_RIGHT, KMOD_NONE, Button::Right},
+        {SDLK_b, KMOD_NONE, Button::B},         {SDLK_UP, KMOD_LCTRL, Button::Up},
+        {SDLK_b, KMOD_LCTRL, Button::B},        {SDLK_b, KMOD_LALT, Button::B},
+        {SDLK_q, KMOD_LCTRL | KMOD_LALT, Button::Start},
+    };
+    for (const auto& k : keys) {
+        ASSERT_TRUE(Take(Key(SDL_KEYDOWN, k.key, k.modifiers))) << SDL_GetKeyName(k.key) << " mod " << k.modifiers;
+        ExpectKey(host::EventKind::KeyDown, k.button);
+        ASSERT_TRUE(Take(Key(SDL_KEYUP, k.key, k.modifiers))) << SDL_GetKeyName(k.key) << " mod " << k.modifiers;
+        ExpectKey(host::EventKind::KeyUp, k.button);
     }
     EXPECT_FALSE(Take(Key(SDL_KEYUP, SDLK_UP)));  // never went down here
     EXPECT_FALSE(Take(Key(SDL_KEYDOWN, SDLK_F1)));
     EXPECT_FALSE(Take(Key(SDL_KEYDOWN, SDLK_TAB)));
 }
 
-// Player keys go once, when pressed: no release, no repeat.
+// Player keys go once, when pressed: no release, no repeat. Only the keys the
+// players' layer takes are claimed; other letters and digits are left alone.
 TEST_F(InputTranslatorTest, OtherKeysArePlayerKeys) {
     const struct {
         SDL_Keycode key;
         Uint16 modifiers;
         uint32_t playerKey;  // 0: none
     } keys[] = {
-        {SDLK_1, KMOD_NONE, '1'},       {SDLK_7, KMOD_NONE, '7'},          {SDLK_0, KMOD_NONE, '0'},
-        {SDLK_KP_1, KMOD_NONE, '1'},    {SDLK_KP_7, KMOD_NONE, '7'},       {SDLK_KP_9, KMOD_NONE, '9'},
-        {SDLK_KP_0, KMOD_NONE, '0'},    {SDLK_SPACE, KMOD_NONE, ' '},      {SDLK_RETURN, KMOD_NONE, '\r'},
-        {SDLK_KP_ENTER, KMOD_NONE, '\r'}, {SDLK_ESCAPE, KMOD_NONE, 0x1B},  {SDLK_m, KMOD_NONE, 'M'},
+        {SDLK_1, KMOD_NONE, '1'},       {SDLK_7, KMOD_NONE, '7'},          {SDLK_0, KMOD_NONE, 0},
+        {SDLK_8, KMOD_NONE, 0},         {SDLK_KP_1, KMOD_NONE, '1'},       {SDLK_KP_7, KMOD_NONE, '7'},
+        {SDLK_KP_9, KMOD_NONE, 0},      {SDLK_KP_0, KMOD_NONE, 0},         {SDLK_KP_5, KMOD_LCTRL, '5'},
+        {SDLK_KP_3, KMOD_LALT, '3'},    {SDLK_SPACE, KMOD_NONE, ' '},      {SDLK_SPACE, KMOD_LCTRL, ' '},
+        {SDLK_RETURN, KMOD_NONE, '\r'}, {SDLK_KP_ENTER, KMOD_NONE, '\r'}, {SDLK_RETURN, KMOD_LALT, '\r'},
+        {SDLK_ESCAPE, KMOD_NONE, 0x1B}, {SDLK_ESCAPE, KMOD_LGUI, 0x1B},    {SDLK_m, KMOD_NONE, 'M'},
         {SDLK_n, KMOD_NONE, 'N'},       {SDLK_r, KMOD_NONE, 'R'},          {SDLK_w, KMOD_NONE, 'W'},
-        {SDLK_a, KMOD_NONE, 'A'},       {SDLK_z, KMOD_NONE, 'Z'},          {SDLK_q, KMOD_NONE, 'Q'},
-        {SDLK_3, KMOD_LSHIFT, '3'},     {SDLK_w, KMOD_LCTRL, 0},           {SDLK_n, KMOD_LALT, 0},
-        {SDLK_r, KMOD_LGUI, 0},         {SDLK_4, KMOD_RCTRL, 0},           {SDLK_b, KMOD_NONE, 0},
-        {SDLK_q, KMOD_LCTRL, 0},
+        {SDLK_h, KMOD_NONE, 'H'},       {SDLK_v, KMOD_NONE, 'V'},          {SDLK_s, KMOD_NONE, 'S'},
+        {SDLK_a, KMOD_NONE, 0},         {SDLK_z, KMOD_NONE, 0},            {SDLK_q, KMOD_NONE, 0},
+        {SDLK_3, KMOD_LSHIFT, '3'},     {SDLK_m, KMOD_RSHIFT, 'M'},        {SDLK_w, KMOD_LCTRL, 0},
+        {SDLK_n, KMOD_LALT, 0},         {SDLK_r, KMOD_LGUI, 0},            {SDLK_4, KMOD_RCTRL, 0},
+        {SDLK_5, KMOD_RALT, 0},         {SDLK_b, KMOD_NONE, 0},            {SDLK_q, KMOD_LCTRL, 0},
+        {SDLK_F1, KMOD_NONE, 0},        {SDLK_TAB, KMOD_NONE, 0},
     };
     for (const auto& k : keys) {
         const bool taken = Take(Key(SDL_KEYDOWN, k.key, k.modifiers));
-        const bool isPlayerKey = taken && out_.kind == host::EventKind::PlayerKey;
+        const bool isPlayerKey = taken && out_.kind == host::Input::Kind::PlayerKey;
         EXPECT_EQ(isPlayerKey, k.playerKey != 0) << SDL_GetKeyName(k.key) << " mod " << k.modifiers;
         if (!isPlayerKey) continue;
-        EXPECT_EQ(out_.key, k.playerKey) << SDL_GetKeyName(k.key);
+        EXPECT_EQ(out_.playerKey, k.playerKey) << SDL_GetKeyName(k.key);
         EXPECT_FALSE(Take(Key(SDL_KEYDOWN, k.key, k.modifiers, 1))) << SDL_GetKeyName(k.key) << " repeated";
         EXPECT_FALSE(Take(Key(SDL_KEYUP, k.key, k.modifiers))) << SDL_GetKeyName(k.key) << " released";
     }
 }
 
 TEST_F(InputTranslatorTest, StartIsCtrlQOnly) {
-    for (Uint16 modifiers : {KMOD_NONE, KMOD_SHIFT}) {  // Q alone is a letter, not Start
-        ASSERT_TRUE(Take(Key(SDL_KEYDOWN, SDLK_q, modifiers)));
-        EXPECT_EQ(out_.kind, host::EventKind::PlayerKey);
+    for (Uint16 modifiers : {KMOD_NONE, KMOD_SHIFT}) {  // Q alone is neither Start nor a player key
+        EXPECT_FALSE(Take(Key(SDL_KEYDOWN, SDLK_q, modifiers)));
         EXPECT_FALSE(Take(Key(SDL_KEYUP, SDLK_q, modifiers)));
     }
     ASSERT_TRUE(Take(Key(SDL_KEYDOWN, SDLK_q, KMOD_RCTRL)));
-    ExpectKey(host::EventKind::KeyDown, kStart);
+    ExpectKey(host::EventKind::KeyDown, host::Button::Start);
     // Ctrl let go first: Q still releases Start.
     ASSERT_TRUE(Take(Key(SDL_KEYUP, SDLK_q, KMOD_NONE)));
-    ExpectKey(host::EventKind::KeyUp, kStart);
+    ExpectKey(host::EventKind::KeyUp, host::Button::Start);
 }
 
 TEST_F(InputTranslatorTest, KeyRepeatPressesAgain) {
     ASSERT_TRUE(Take(Key(SDL_KEYDOWN, SDLK_LEFT)));
     ASSERT_TRUE(Take(Key(SDL_KEYDOWN, SDLK_LEFT, KMOD_NONE, 1)));
-    ExpectKey(host::EventKind::KeyDown, kLeft);
+    ExpectKey(host::EventKind::KeyDown, host::Button::Left);
 }
 
 TEST_F(InputTranslatorTest, FocusAndCloseArePassedOnAndCloseOnlyOnce) {
     ASSERT_TRUE(Take(Window(SDL_WINDOWEVENT_FOCUS_LOST)));
-    EXPECT_EQ(out_.kind, host::EventKind::FocusLost);
+    EXPECT_EQ(out_.event.kind, host::EventKind::FocusLost);
     ASSERT_TRUE(Take(Window(SDL_WINDOWEVENT_FOCUS_GAINED)));
-    EXPECT_EQ(out_.kind, host::EventKind::FocusGained);
+    EXPECT_EQ(out_.event.kind, host::EventKind::FocusGained);
     EXPECT_FALSE(Take(Window(SDL_WINDOWEVENT_EXPOSED)));
     ASSERT_TRUE(Take(Window(SDL_WINDOWEVENT_CLOSE)));
-    EXPECT_EQ(out_.kind, host::EventKind::Close);
+    EXPECT_EQ(out_.event.kind, host::EventKind::Close);
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     EXPECT_FALSE(Take(quit));  // SDL's quit after the last window closed
 }
 
+// What the desktop gives the game for its key list.
 TEST(ButtonCodes, AreDistinctAndNotTheExtraCodes) {
-    const std::set<uint16_t> codes(std::begin(kButtonCodes), std::end(kButtonCodes));
+    uint16_t given[host::kButtonCount];
+    host::DefaultKeyCodes(given);
+    const std::set<uint16_t> codes(std::begin(given), std::end(given));
     EXPECT_EQ(codes.size(), 8u);
     EXPECT_EQ(codes.count(0xC0), 0u);
     EXPECT_EQ(codes.count(0xC1), 0u);

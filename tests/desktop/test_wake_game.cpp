@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/host.h"
+#include "host/players.h"
 #include "host/sdl/frame_pacer.h"
 
 namespace {

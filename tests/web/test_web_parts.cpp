@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/touch_zones.h"
 #include "host/web/rgba_frame.h"
 #include "host/web/web_files.h"
 #include "host/web/web_input.h"
@@ -14,7 +15,9 @@
 
 namespace {
 
+using host::Button;
 using host::EventKind;
+using host::Input;
 
 TEST(WebFiles, TablePathsKeepInsideTheDevice) {
     const struct {
@@ -95,112 +98,123 @@ TEST(WebFiles, AnEmptyFileIsAnEmptyStream) {
     std::fclose(stream);
 }
 
+// Each DOM key as the page hands it over, through the web's naming of keys
+// and the key table every host shares.
 TEST(WebInput, KeysAreTheDesktopsButtonsAndPlayerKeys) {
     const struct {
         const char* key;
         const char* code;
         bool ctrl;
-        web::Button button;
+        Button button;
         uint32_t playerKey;
     } cases[] = {
-        {"ArrowUp", "ArrowUp", false, web::kUp, 0},
-        {"ArrowDown", "ArrowDown", false, web::kDown, 0},
-        {"ArrowLeft", "ArrowLeft", false, web::kLeft, 0},
-        {"ArrowRight", "ArrowRight", false, web::kRight, 0},
-        {"b", "KeyB", false, web::kB, 0},
-        {"B", "KeyB", false, web::kB, 0},
-        {"q", "KeyQ", true, web::kStart, 0},
-        {"Q", "KeyQ", true, web::kStart, 0},
-        {"q", "KeyQ", false, web::kNoButton, 0},
-        {" ", "Space", false, web::kNoButton, ' '},
-        {" ", "Space", true, web::kNoButton, ' '},
-        {"Enter", "Enter", false, web::kNoButton, host::kPlayerKeyEnter},
-        {"Enter", "NumpadEnter", false, web::kNoButton, host::kPlayerKeyEnter},
-        {"Escape", "Escape", false, web::kNoButton, host::kPlayerKeyEscape},
-        {"1", "Digit1", false, web::kNoButton, '1'},
-        {"7", "Digit7", false, web::kNoButton, '7'},
-        {"&", "Digit1", false, web::kNoButton, '1'},   // the top row of a French layout
-        {"!", "Digit1", false, web::kNoButton, '1'},   // with Shift
-        {"1", "Digit1", true, web::kNoButton, 0},      // Ctrl+1 is the browser's
-        {"8", "Digit8", false, web::kNoButton, 0},
-        {"0", "Digit0", false, web::kNoButton, 0},
-        {"1", "Numpad1", false, web::kNoButton, '1'},
-        {"7", "Numpad7", true, web::kNoButton, '7'},
-        {"End", "Numpad1", false, web::kNoButton, '1'},  // Num Lock off
-        {"8", "Numpad8", false, web::kNoButton, 0},
-        {"m", "KeyM", false, web::kNoButton, 'M'},
-        {"M", "KeyM", false, web::kNoButton, 'M'},
-        {"n", "KeyN", false, web::kNoButton, 'N'},
-        {"r", "KeyR", false, web::kNoButton, 'R'},
-        {"w", "KeyW", false, web::kNoButton, 'W'},
-        {"h", "KeyH", false, web::kNoButton, 'H'},
-        {"v", "KeyV", false, web::kNoButton, 'V'},
-        {"s", "KeyS", false, web::kNoButton, 'S'},
-        {"s", "KeyS", true, web::kNoButton, 0},          // Ctrl+S is the browser's
-        {"z", "KeyW", false, web::kNoButton, 0},         // a French layout's Z
-        {"w", "KeyZ", false, web::kNoButton, 'W'},       // and its W
-        {",", "KeyM", false, web::kNoButton, 0},         // a French layout's comma
-        {"\xd0\xbc", "KeyV", false, web::kNoButton, 'V'},  // a Russian layout: by the key's place
-        {"x", "KeyX", false, web::kNoButton, 0},
-        {"Tab", "Tab", false, web::kNoButton, 0},
-        {"F5", "F5", false, web::kNoButton, 0},
-        {"Shift", "ShiftLeft", false, web::kNoButton, 0},
+        {"ArrowUp", "ArrowUp", false, Button::Up, 0},
+        {"ArrowDown", "ArrowDown", false, Button::Down, 0},
+        {"ArrowLeft", "ArrowLeft", false, Button::Left, 0},
+        {"ArrowRight", "ArrowRight", false, Button::Right, 0},
+        {"b", "KeyB", false, Button::B, 0},
+        {"B", "KeyB", false, Button::B, 0},
+        {"b", "KeyB", true, Button::B, 0},
+        {"\xd0\xb8", "KeyB", false, Button::B, 0},       // a Russian layout: by the key's place
+        {"q", "KeyQ", true, Button::Start, 0},
+        {"Q", "KeyQ", true, Button::Start, 0},
+        {"q", "KeyQ", false, Button::None, 0},
+        {" ", "Space", false, Button::None, ' '},
+        {" ", "Space", true, Button::None, ' '},
+        {"Enter", "Enter", false, Button::None, host::kPlayerKeyEnter},
+        {"Enter", "NumpadEnter", false, Button::None, host::kPlayerKeyEnter},
+        {"Escape", "Escape", false, Button::None, host::kPlayerKeyEscape},
+        {"1", "Digit1", false, Button::None, '1'},
+        {"7", "Digit7", false, Button::None, '7'},
+        {"&", "Digit1", false, Button::None, '1'},   // the top row of a French layout
+        {"!", "Digit1", false, Button::None, '1'},   // with Shift
+        {"1", "Digit1", true, Button::None, 0},      // Ctrl+1 is the browser's
+        {"8", "Digit8", false, Button::None, 0},
+        {"0", "Digit0", false, Button::None, 0},
+        {"1", "Numpad1", false, Button::None, '1'},
+        {"7", "Numpad7", true, Button::None, '7'},
+        {"End", "Numpad1", false, Button::None, '1'},  // Num Lock off
+        {"8", "Numpad8", false, Button::None, 0},
+        {"ArrowUp", "Numpad8", false, Button::Up, 0},     // Num Lock off: the keypad's arrows
+        {"ArrowLeft", "Numpad4", false, Button::None, '4'},  // but 1 to 7 play their column
+        {"m", "KeyM", false, Button::None, 'M'},
+        {"M", "KeyM", false, Button::None, 'M'},
+        {"n", "KeyN", false, Button::None, 'N'},
+        {"r", "KeyR", false, Button::None, 'R'},
+        {"w", "KeyW", false, Button::None, 'W'},
+        {"h", "KeyH", false, Button::None, 'H'},
+        {"v", "KeyV", false, Button::None, 'V'},
+        {"s", "KeyS", false, Button::None, 'S'},
+        {"s", "KeyS", true, Button::None, 0},          // Ctrl+S is the browser's
+        {"z", "KeyW", false, Button::None, 0},         // a French layout's Z
+        {"w", "KeyZ", false, Button::None, 'W'},       // and its W
+        {",", "KeyM", false, Button::None, 0},         // a French layout's comma
+        {"\xd0\xbc", "KeyV", false, Button::None, 'V'},  // a Russian layout: by the key's place
+        {"x", "KeyX", false, Button::None, 0},
+        {"Tab", "Tab", false, Button::None, 0},
+        {"F5", "F5", false, Button::None, 0},
+        {"Shift", "ShiftLeft", false, Button::None, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + c.code + (c.ctrl ? " ctrl" : ""));
-        EXPECT_EQ(web::ButtonForKey(c.key, c.ctrl), c.button);
-        EXPECT_EQ(web::PlayerKeyFor(c.key, c.code, c.ctrl), c.playerKey);
+        const host::KeyMeaning meaning = host::MeaningOf(web::NeutralKeyFor(c.key, c.code, c.ctrl));
+        EXPECT_EQ(meaning.button, c.button);
+        EXPECT_EQ(meaning.playerKey, c.playerKey);
         // What the page keeps from the browser: exactly these keys, pressed and let go.
         web::InputTranslator input;
-        host::Event event{};
+        Input in{};
         bool changed = false;
-        const bool kept = c.button != web::kNoButton || c.playerKey != 0;
-        EXPECT_EQ(input.Key(true, c.key, c.code, c.ctrl, false, &changed, &event), kept);
+        const bool kept = c.button != Button::None || c.playerKey != 0;
+        EXPECT_EQ(input.Key(true, c.key, c.code, c.ctrl, false, &changed, &in), kept);
         EXPECT_EQ(changed, kept);
-        if (kept) {
-            EXPECT_EQ(event.kind, c.playerKey != 0 ? EventKind::PlayerKey : EventKind::KeyDown);
-            EXPECT_EQ(event.key, c.playerKey != 0 ? c.playerKey : web::kButtonCodes[c.button]);
+        if (kept && c.playerKey != 0) {
+            EXPECT_EQ(in.kind, Input::Kind::PlayerKey);
+            EXPECT_EQ(in.playerKey, c.playerKey);
+        } else if (kept) {
+            EXPECT_EQ(in.kind, Input::Kind::Device);
+            EXPECT_EQ(in.event.kind, EventKind::KeyDown);
+            EXPECT_EQ(in.event.key, host::CodeOf(c.button));
         }
-        EXPECT_EQ(input.Key(false, c.key, c.code, c.ctrl, false, &changed, &event), kept);
-        EXPECT_EQ(changed, c.button != web::kNoButton);  // a player key is pressed once, never held
+        EXPECT_EQ(input.Key(false, c.key, c.code, c.ctrl, false, &changed, &in), kept);
+        EXPECT_EQ(changed, c.button != Button::None);  // a player key is pressed once, never held
     }
 }
 
 TEST(WebInput, AKeyGoesUpWithTheCodeItWentDownWith) {
     web::InputTranslator input;
-    host::Event event{};
+    Input in{};
     bool changed = false;
-    EXPECT_TRUE(input.Key(true, "q", "KeyQ", true, false, &changed, &event));
+    EXPECT_TRUE(input.Key(true, "q", "KeyQ", true, false, &changed, &in));
     ASSERT_TRUE(changed);
-    EXPECT_EQ(event.kind, EventKind::KeyDown);
-    EXPECT_EQ(event.key, web::kButtonCodes[web::kStart]);
-    EXPECT_TRUE(input.Key(true, "q", "KeyQ", true, true, &changed, &event));  // repeating
+    EXPECT_EQ(in.event.kind, EventKind::KeyDown);
+    EXPECT_EQ(in.event.key, host::CodeOf(Button::Start));
+    EXPECT_TRUE(input.Key(true, "q", "KeyQ", true, true, &changed, &in));  // repeating
     EXPECT_FALSE(changed);
-    EXPECT_TRUE(input.Key(false, "q", "KeyQ", false, false, &changed, &event));  // Ctrl let go first
+    EXPECT_TRUE(input.Key(false, "q", "KeyQ", false, false, &changed, &in));  // Ctrl let go first
     ASSERT_TRUE(changed);
-    EXPECT_EQ(event.kind, EventKind::KeyUp);
-    EXPECT_EQ(event.key, web::kButtonCodes[web::kStart]);
-    EXPECT_FALSE(input.Key(true, "x", "KeyX", false, false, &changed, &event));
+    EXPECT_EQ(in.event.kind, EventKind::KeyUp);
+    EXPECT_EQ(in.event.key, host::CodeOf(Button::Start));
+    EXPECT_FALSE(input.Key(true, "x", "KeyX", false, false, &changed, &in));
     EXPECT_FALSE(changed);
-    EXPECT_TRUE(input.Key(false, "b", "KeyB", false, false, &changed, &event));  // the game's key, never seen down
+    EXPECT_TRUE(input.Key(false, "b", "KeyB", false, false, &changed, &in));  // the game's key, never seen down
     EXPECT_FALSE(changed);
 }
 
 TEST(WebInput, AHeldPlayerKeyIsPressedOnce) {
     web::InputTranslator input;
-    host::Event event{};
+    Input in{};
     bool changed = false;
-    EXPECT_TRUE(input.Key(true, "3", "Digit3", false, false, &changed, &event));
+    EXPECT_TRUE(input.Key(true, "3", "Digit3", false, false, &changed, &in));
     EXPECT_TRUE(changed);
-    EXPECT_EQ(event.kind, EventKind::PlayerKey);
-    EXPECT_EQ(event.key, static_cast<uint32_t>('3'));
+    EXPECT_EQ(in.kind, Input::Kind::PlayerKey);
+    EXPECT_EQ(in.playerKey, static_cast<uint32_t>('3'));
     for (int repeat = 0; repeat < 3; ++repeat) {
-        EXPECT_TRUE(input.Key(true, "3", "Digit3", false, true, &changed, &event));  // kept, never sent again
+        EXPECT_TRUE(input.Key(true, "3", "Digit3", false, true, &changed, &in));  // kept, never sent again
         EXPECT_FALSE(changed);
     }
-    EXPECT_TRUE(input.Key(false, "3", "Digit3", false, false, &changed, &event));
+    EXPECT_TRUE(input.Key(false, "3", "Digit3", false, false, &changed, &in));
     EXPECT_FALSE(changed);
-    EXPECT_TRUE(input.Key(true, "3", "Digit3", false, false, &changed, &event));  // pressed again: sent again
+    EXPECT_TRUE(input.Key(true, "3", "Digit3", false, false, &changed, &in));  // pressed again: sent again
     EXPECT_TRUE(changed);
 }
 
@@ -244,9 +258,8 @@ TEST(WebInput, OnlyATouchBegunInTheQuitCornerEndsInIt) {
         host::Event event{};
         ASSERT_TRUE(input.Pointer(web::PointerAction::Down, d.downX, d.downY, &event));
         ASSERT_TRUE(input.Pointer(web::PointerAction::Move, d.moveX, d.moveY, &event));
-        const bool begunInCorner = std::clamp(d.downX, 0, 239) >= web::kQuitCornerLeft &&
-                                   std::clamp(d.downY, 0, 319) <= web::kQuitCornerBottom;
-        EXPECT_FALSE(event.x >= web::kQuitCornerLeft && event.y <= web::kQuitCornerBottom && !begunInCorner);
+        const bool begunInCorner = QUIT_ZONE.Contains(std::clamp(d.downX, 0, 239), std::clamp(d.downY, 0, 319));
+        EXPECT_FALSE(QUIT_ZONE.Contains(event.x, event.y) && !begunInCorner);
         ASSERT_TRUE(input.Pointer(web::PointerAction::Up, d.upX, d.upY, &event));
         EXPECT_EQ(event.x, d.lastX);
         EXPECT_EQ(event.y, d.lastY);

@@ -11,7 +11,7 @@
 
 #include "game/touch_zones.h"
 #include "gfx/surface.h"
-#include "host/host.h"
+#include "host/device.h"
 
 namespace soak {
 

@@ -24,7 +24,7 @@ em++ "${common[@]}" -sENVIRONMENT=web "$main" "${objects[@]}" "${libraries[@]}" 
 echo "program (kestrel.wasm): with Asyncify $(size "$work/with.wasm"); without $(size "$work/without.wasm"); indirect calls instrumented too $(size "$work/indirect.wasm")"
 echo "functions Asyncify instruments: $(em++ "${common[@]}" -sENVIRONMENT=web "${asyncify[@]}" -sASYNCIFY_ADVISE "$main" "${objects[@]}" "${libraries[@]}" -o "$work/advise.js" 2>&1 | grep -c 'can change the state')"
 
-em++ -O3 -I"$here" -c "$here/host/web/asyncify_bench.cpp" -o "$work/bench.o"
+em++ -O3 -I"$here" -c "$here/bench/web/asyncify_bench.cpp" -o "$work/bench.o"
 em++ "${common[@]}" -sENVIRONMENT=node "${asyncify[@]}" "$work/bench.o" "${objects[@]}" "${libraries[@]}" -o "$work/bench-with.js"
 em++ "${common[@]}" -sENVIRONMENT=node "$work/bench.o" "${objects[@]}" "${libraries[@]}" -o "$work/bench-without.js" 2>/dev/null
 cat > "$work/run.js" <<'RUN'

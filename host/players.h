@@ -1,0 +1,105 @@
+// The players' contract: what a backend offers the players' layer (assist/:
+// keyboard play, words, the assistant, statistics) on top of the device it
+// implements (host/device.h). A new backend reads this header to know what it
+// may offer: an overlay over the picture that never enters the game's frame, a
+// wake for the game's wait, and player keys, handed to the companion that the
+// program registers. The platform layer never includes this: the game knows
+// nothing of it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "host/device.h"
+
+namespace host {
+
+// ---- The overlay: a status line, a mark and a panel beside the game ----
+// The players' layer calls these on the game's thread, between steps.
+
+void SetStatusText(const char* utf8);
+// Called by the assistant. Shows one line for the player, UTF-8: the
+// desktop's window title, the browser's line under the picture; the virtual
+// device keeps every line.
+
+struct MarkRect {
+    int x, y, w, h;  // screen pixels: the top-left corner and the size
+};
+void SetMark(const MarkRect& rect);
+// Called by the assistant for a hint. Outlines the rectangle over the shown
+// picture, drawing only inside it and never into the game's frame, until the
+// next key or stylus press reaches the host; an empty rectangle removes it.
+// One off the screen fails loudly (see MarkOnScreen).
+
+inline bool MarkOnScreen(const MarkRect& r) {
+    return r.x >= 0 && r.y >= 0 && r.w >= 0 && r.h >= 0 && r.x + r.w <= kScreenWidth && r.y + r.h <= kScreenHeight;
+}
+// Called by SetMark of every backend: whether a mark may be shown.
+
+struct PanelPlace {
+    int x, y, w, h;  // screen pixels: the top-left corner and the size
+};
+void SetPanel(const uint16_t* pixels, const PanelPlace& place);
+// Called by the statistics. Shows w x h RGB565 pixels (rows top to bottom,
+// read until hidden) at (x, y) over the shown picture, never in the game's
+// frame, until the next key or stylus press reaches the host; null hides it.
+// A place off the screen fails loudly (see PanelOnScreen).
+
+inline bool PanelOnScreen(const PanelPlace& p) {
+    return p.x >= 0 && p.y >= 0 && p.w > 0 && p.h > 0 && p.x + p.w <= kScreenWidth && p.y + p.h <= kScreenHeight;
+}
+// Called by SetPanel of every backend: whether a panel may be shown.
+
+// ---- The game's wait ----
+
+void WakeGame();
+// Called from any thread (the assistant's worker, when an answer is ready).
+// A poll waiting for input answers "none" at once, so the look between steps
+// comes without waiting for input. Harmless at any time.
+
+// ---- Player keys ----
+// Keys that are no device button, for the players' layer only: the game never
+// sees them. A player key is pressed once, never held. Its code is its
+// character: '1' to '7' (top row and keypad alike), the letters of
+// kPlayerLetters, ' ' for Space, and these two.
+
+constexpr uint32_t kPlayerKeyEnter = '\r';
+// Enter, either one.
+constexpr uint32_t kPlayerKeyEscape = 0x1B;
+// Escape.
+constexpr char kPlayerLetters[] = "MNRWHVS";
+// The letters keyboard play, the words, the assistant and the statistics take.
+constexpr char kPlayerLastDigit = '7';
+// The digits '1' up to this one: the columns.
+
+// ---- The companion: the players' layer as a backend meets it ----
+
+class Companion {
+public:
+    virtual ~Companion() = default;
+
+    virtual std::vector<Event> OnPlayerKey(uint32_t key, bool stylusHeld) = 0;
+    // Called by the input feed when a player key reaches the front of its
+    // queue (so at delivery, never when typed). Gives the device events to
+    // deliver in its place, next and paced like all input; an empty answer
+    // drops the key. stylusHeld: the pointer holds the stylus down right now.
+
+    virtual void BetweenSteps() = 0;
+    // Called by the input feed right before the host answers "none" to the
+    // game: a step runs next, and the game's record is as the last step left it.
+
+    virtual bool GameReadsInput() const = 0;
+    // Called by the input feed before it delivers anything: false while the
+    // step about to run ignores input (dealing, a cleared table), so that input
+    // is held for a step that reads it.
+};
+
+void SetCompanion(Companion* companion);
+// Called by the program's main before the game starts (and with null once it
+// has ended): the companion the input feeds of this process talk to; none by
+// default.
+
+Companion* CurrentCompanion();
+// Called by the input feed: the registered companion, or null.
+
+}  // namespace host
