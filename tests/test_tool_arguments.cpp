@@ -203,6 +203,15 @@ TEST_F(ToolArguments, EachMistakeGivesOneEscapedLineAndANonZeroExitBeforeAnyWork
         {"kestrel-solve", {"--best", "--best", "1"}, "--best is given twice"},
         {"kestrel-solve", {"--moves", "--moves", "1"}, "--moves is given twice"},
         {"kestrel-solve", {"--json", "--json", "1"}, "--json is given twice"},
+        // kestrel-soak
+        {"kestrel-soak", {}, "--games N is needed"},
+        {"kestrel-soak", {"--bogus\x1b[2J"}, "unknown argument '--bogus\\x1b[2J'"},
+        {"kestrel-soak", {"--games"}, "--games needs a value"},
+        {"kestrel-soak", {"--games", "0"}, "--games '0' is not a whole number from 1"},
+        {"kestrel-soak", {"--games", "-3"}, "--games '-3' is not a whole number"},
+        {"kestrel-soak", {"--games", "99999999999999999999999"}, "is not a whole number"},
+        {"kestrel-soak", {"--games", "2", "--seed", "x"}, "--seed 'x' is not a whole number from 0"},
+        {"kestrel-soak", {"--games", "2", "--root"}, "--root needs a folder"},
         // kestrel-artgen
         {"kestrel-artgen", {}, "no OUTDIR given"},
         {"kestrel-artgen", {"--bogus"}, "unknown option '--bogus'"},
@@ -235,7 +244,7 @@ TEST_F(ToolArguments, EachMistakeGivesOneEscapedLineAndANonZeroExitBeforeAnyWork
 }
 
 TEST_F(ToolArguments, HelpPrintsUsageAndExitsWithZero) {
-    for (const char* tool : {"kestrel-sim", "kestrel-shot", "kestrel-solve", "kestrel-artgen"}) {
+    for (const char* tool : {"kestrel-sim", "kestrel-shot", "kestrel-solve", "kestrel-artgen", "kestrel-soak"}) {
         const Outcome outcome = Run(tool, {"--help"});
         EXPECT_EQ(outcome.code, 0) << tool;
         EXPECT_EQ(outcome.out.rfind(std::string("usage: ") + tool, 0), 0u) << tool << ": " << outcome.out;

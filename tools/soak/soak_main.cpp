@@ -13,6 +13,7 @@
 #include <string>
 
 #include "assets/catalogue.h"
+#include "common/text_escape.h"
 #include "game/game_flow.h"
 #include "game/game_record.h"
 #include "game/power_on.h"
@@ -20,6 +21,7 @@
 #include "host/virtual/virtual_device.h"
 #include "platform/system.h"
 #include "platform/window_proc.h"
+#include "tools/common/cli.h"
 #include "tools/soak/random_player.h"
 #include "tools/soak/record_checker.h"
 
@@ -163,38 +165,54 @@ void RunProgram() {
     ReleaseAllImages();
 }
 
-bool ParseCount(const char* text, uint64_t* value) {
-    char* end = nullptr;
-    if (text == nullptr || *text == '\0' || *text == '-') return false;
-    *value = std::strtoull(text, &end, 10);
-    return *end == '\0';
+const char* const TOOL = "kestrel-soak";
+
+[[noreturn]] void BadArgument(const std::string& what) {
+    cli::Fail(TOOL, what + " (kestrel-soak --help shows the usage)");
+}
+
+// The value after an option: a whole number from low to high.
+uint64_t CountAfter(const std::string& option, const char* value, uint64_t low) {
+    uint64_t count = 0;
+    if (value == nullptr) BadArgument(option + " needs a value");
+    if (!cli::ParseNumber(value, low, UINT64_MAX, &count))
+        BadArgument(option + " " + text::Quoted(value) + " is not a whole number from " + std::to_string(low));
+    return count;
+}
+
+void ReadOptions(int argc, char** argv, Options* options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (arg == "--help") {
+            std::printf("%s\nPlays N deals with a random player on the headless device, checking the rules after\n"
+                        "every step; ends with 1 and the step that broke them.\n",
+                        USAGE);
+            std::exit(0);
+        } else if (arg == "--progress") {
+            options->progress = true;
+        } else if (arg == "--games") {
+            options->games = CountAfter(arg, value, 1);
+            ++i;
+        } else if (arg == "--seed") {
+            options->seed = CountAfter(arg, value, 0);
+            ++i;
+        } else if (arg == "--root") {
+            if (value == nullptr || *value == '\0') BadArgument("--root needs a folder");
+            options->root = value;
+            ++i;
+        } else {
+            BadArgument("unknown argument " + text::Quoted(arg));
+        }
+    }
+    if (options->games == 0) BadArgument("--games N is needed");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     Options& options = soakRun.options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        if (arg == "--progress") {
-            options.progress = true;
-        } else if (arg == "--games" && ParseCount(value, &options.games)) {
-            ++i;
-        } else if (arg == "--seed" && ParseCount(value, &options.seed)) {
-            ++i;
-        } else if (arg == "--root" && value != nullptr) {
-            options.root = value;
-            ++i;
-        } else {
-            std::fprintf(stderr, "kestrel-soak: bad argument '%s'\n%s\n", arg.c_str(), USAGE);
-            return 2;
-        }
-    }
-    if (options.games == 0) {
-        std::fprintf(stderr, "kestrel-soak: --games N is needed\n%s\n", USAGE);
-        return 2;
-    }
+    ReadOptions(argc, argv, &options);
     soakRun.player = soak::RandomPlayer(options.seed);
     const auto start = std::chrono::steady_clock::now();
     uint64_t reported = 0;
