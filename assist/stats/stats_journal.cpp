@@ -335,6 +335,21 @@ Journal Journal::Off(const std::string& why, Notice notice) {
     return journal;
 }
 
+Journal Journal::ReadOnlyOff(std::unique_ptr<JournalStore> store, const std::string& why, Notice notice) {
+    Journal journal(std::move(notice));
+    std::string bytes;
+    JournalStore::ReadResult read = store->Read(kMaxJournalBytes, &bytes);
+    if (read == JournalStore::ReadResult::Read || read == JournalStore::ReadResult::TooBig) {
+        journal.entries_ = ScanJournal(bytes).entries;
+        if (read == JournalStore::ReadResult::TooBig) journal.KeepNewest(kMaxJournalBytes / 2);
+    }
+    journal.offReason_ = why;
+    journal.notice_("statistics are off: " + why +
+                    (journal.entries_.empty() ? "" : "; " + std::to_string(journal.entries_.size()) +
+                                                         " deals read, new deals are not kept"));
+    return journal;
+}
+
 void Journal::Load(Mode mode) {
     std::string bytes;
     JournalStore::ReadResult read = store_->Read(kMaxJournalBytes, &bytes);
@@ -403,7 +418,7 @@ Journal OpenJournal(const std::string& folder, Journal::Mode mode, Journal::Noti
     auto store = std::make_unique<FileStore>(where);
     std::string why;
     if (mode == Journal::Mode::ReadWrite && !store->Prepare(&why)) {
-        return Journal::Off("cannot write " + where + " (" + why + ")", std::move(notice));
+        return Journal::ReadOnlyOff(std::move(store), "cannot write " + where + " (" + why + ")", std::move(notice));
     }
     return Journal(std::move(store), mode, std::move(notice));
 }

@@ -121,6 +121,9 @@ public:
     Journal(std::unique_ptr<JournalStore> store, Mode mode, Notice notice);
     // A journal that records nothing, saying once why (e.g. the folder cannot be made).
     static Journal Off(const std::string& why, Notice notice);
+    // A journal that cannot be written: what the store holds is read (good
+    // lines only, changing nothing), new deals are not kept, and `why` is said once.
+    static Journal ReadOnlyOff(std::unique_ptr<JournalStore> store, const std::string& why, Notice notice);
 
     bool On() const { return store_ != nullptr; }
     // Why statistics are off, one phrase; "" while they are on.

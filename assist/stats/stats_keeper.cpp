@@ -14,8 +14,8 @@ void StatsKeeper::BetweenSteps(const GameRecord& record, uint32_t hintsThisDeal)
 void StatsKeeper::OpenPanel(const GameRecord& record) {
     const bool dealt = record.gameState == GameState::Play || record.gameState == GameState::Menu ||
                        record.gameState == GameState::Cleared;
-    panelLines_ = PanelLines(journal_.Entries(), dealt ? record.dealSeed : -1, journal_.OffReason());
-    panel_ = DrawPanel(panelLines_);
+    panelLines_ = PanelParagraphs(journal_.Entries(), dealt ? record.dealSeed : -1, journal_.OffReason());
+    panel_ = DrawPanel(WrapParagraphs(panelLines_));
     if (showPanel_) showPanel_(panel_.data());
 }
 

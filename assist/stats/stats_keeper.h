@@ -31,7 +31,8 @@ public:
     void Finish(const GameRecord& record);
 
     const Journal& Records() const { return journal_; }
-    // The lines of the panel shown last, for hosts that also say it in words.
+    // The text of the panel shown last, one string for each thing said (not
+    // wrapped), for hosts that also say it in words.
     const std::vector<std::string>& PanelText() const { return panelLines_; }
 
 private:

@@ -1,5 +1,6 @@
 #include "assist/stats/stats_panel.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -37,11 +38,48 @@ void DrawChar(std::vector<uint16_t>& pixels, int x, int y, unsigned char code) {
 
 }  // namespace
 
+std::vector<std::string> WrapText(const std::string& text, std::size_t width) {
+    std::vector<std::string> lines;
+    std::string rest = text;
+    while (rest.size() > width && width > 0) {
+        // The longest head that ends before a space or after a slash.
+        std::size_t take = 0, skip = 0;
+        for (std::size_t i = 1; i <= width; ++i) {
+            if (rest[i] == ' ') take = i, skip = 1;
+            if (rest[i - 1] == '/') take = i, skip = 0;
+        }
+        if (take == 0) take = width, skip = 0;  // one word longer than a line
+        lines.push_back(rest.substr(0, take));
+        rest.erase(0, take + skip);
+        while (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+    }
+    if (!rest.empty() || lines.empty()) lines.push_back(rest);
+    return lines;
+}
+
+std::vector<std::string> WrapParagraphs(const std::vector<std::string>& paragraphs) {
+    std::vector<std::string> lines;
+    for (const std::string& paragraph : paragraphs) {
+        std::vector<std::string> wrapped = WrapText(paragraph, kPanelColumns);
+        lines.insert(lines.end(), wrapped.begin(), wrapped.end());
+    }
+    return lines;
+}
+
 std::vector<std::string> PanelLines(const std::vector<DealEntry>& entries, int32_t dealOnTable,
                                     const std::string& off) {
+    return WrapParagraphs(PanelParagraphs(entries, dealOnTable, off));
+}
+
+std::vector<std::string> PanelParagraphs(const std::vector<DealEntry>& entries, int32_t dealOnTable,
+                                         const std::string& off) {
     StatsTotals totals = ComputeTotals(entries);
     std::vector<std::string> lines = {"STATISTICS", ""};
-    if (!off.empty()) lines.push_back(Fit("Not kept: " + off));
+    std::size_t extraRows = 0;  // the rows wrapping adds
+    if (!off.empty()) {
+        lines.push_back("New deals are not kept: " + off);
+        extraRows = WrapText(lines.back(), kPanelColumns).size() - 1;
+    }
     if (totals.played == 0) {
         lines.push_back("No deals played yet.");
     } else {
@@ -57,17 +95,21 @@ std::vector<std::string> PanelLines(const std::vector<DealEntry>& entries, int32
         lines.push_back(b.ending == DealEnding::Cleared ? Printf("Deal %d: cleared before", dealOnTable)
                                                         : Printf("Deal %d: best %u left", dealOnTable, b.left));
     }
-    if (totals.played > 0) {
+    const std::vector<std::string> closing = {"", "Any key or tap closes."};
+    // The last deals, newest first, each with the points it made itself; as
+    // many as the box holds beside the rest.
+    const std::size_t listed = lines.size() + extraRows + 2 + closing.size();
+    const std::size_t room = listed < static_cast<std::size_t>(kPanelRows) ? kPanelRows - listed : 0;
+    const std::size_t shown = std::min({entries.size(), kPanelLastDeals, room});
+    if (shown > 0) {
         lines.push_back("");
-        lines.push_back("Deal   Ended      Score");
-        std::size_t first = entries.size() > kPanelLastDeals ? entries.size() - kPanelLastDeals : 0;
-        for (std::size_t i = entries.size(); i-- > first;) {
+        lines.push_back("Deal   Ended     Points");
+        for (std::size_t i = entries.size(); i-- > entries.size() - shown;) {
             const DealEntry& e = entries[i];
-            lines.push_back(Printf("%5u  %-8s %7u", e.deal, EndingName(e.ending), e.score));
+            lines.push_back(Printf("%5u  %-8s %7u", e.deal, EndingName(e.ending), DealPoints(e)));
         }
     }
-    lines.push_back("");
-    lines.push_back("Any key or tap closes.");
+    lines.insert(lines.end(), closing.begin(), closing.end());
     return lines;
 }
 

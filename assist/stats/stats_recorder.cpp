@@ -79,7 +79,8 @@ void DealRecorder::End(const GameRecord& record, DealEnding ending) {
     uint64_t elapsedMs = monotonicMs_() - startMs_;
     entry.seconds = static_cast<uint32_t>(std::min<uint64_t>(elapsedMs / 1000, kMaxSeconds));
     entry.date = calendar_();
-    journal_->Record(entry);
+    // A deal left without a play or a draw was only looked at: it is neither played nor quit.
+    if (entry.moves > 0 || ending == DealEnding::Cleared) journal_->Record(entry);
     inDeal_ = false;
     clearedSeen_ = false;
 }

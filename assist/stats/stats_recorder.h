@@ -1,6 +1,7 @@
 // Watches the game's record between steps and writes one journal entry each
 // time a deal ends: cleared (the cleared-table state was seen), a new deal or
 // a replay from the menu, or quit when the game ends in the middle of a deal.
+// A deal that ends with no play and no draw made is not written at all.
 #pragma once
 
 #include <cstdint>

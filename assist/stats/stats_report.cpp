@@ -63,7 +63,7 @@ void WriteStatsTable(const std::vector<DealEntry>& entries, const std::string& w
     std::fprintf(out, "Longest chain   %u cleared in a row; current chain %u\n", totals.longestChain,
                  totals.currentChain);
     std::fprintf(out, "\nLast deals\n%-16s  %5s  %-7s  %10s  %10s  %4s  %5s  %5s  %7s  %s\n", "Date", "Deal", "Ended",
-                 "Score", "Points", "Left", "Moves", "Hints", "Time", "Best of deal");
+                 "Chain", "Points", "Left", "Moves", "Hints", "Time", "Best of deal");
     for (std::size_t i = FirstShown(entries); i < entries.size(); ++i) {
         const DealEntry& e = entries[i];
         const DealBest& best = totals.bestByDeal.at(e.deal);

@@ -18,6 +18,9 @@
 // the game reads is the real one; it only reads it less often.
 #include <limits.h>
 #include <stdlib.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <time.h>
 
 #include <algorithm>
@@ -26,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "host/common/buttons.h"
@@ -39,6 +43,7 @@
 #include "host/sdl/input_translator.h"
 #include "host/sdl/instance_channel.h"
 #include "host/sdl/move_sound.h"
+#include "host/sdl/running_game.h"
 
 namespace {
 
@@ -61,6 +66,7 @@ struct Desktop {
     bool frameBegun = false;
     uint32_t clockReadsInStep = 0;
     bool woken = false;  // a WakeGame came since the last step boundary
+    bool raisedRunningGame = false;  // this start only raised the running game
     uint16_t incoming[kFramePixels] = {};  // where the game copies a frame
     uint16_t latest[kFramePixels] = {};    // the newest distinct frame, shown or waiting
 };
@@ -93,23 +99,65 @@ const std::string& DeviceRoot() {
     return root;
 }
 
-// One line for a file of the game that cannot be opened: its real path and
-// why (the game itself may end at once, without a word).
-void SayCannotOpen(const char* devicePath, int error) {
+// A device path as the player finds the file: the real path below the root.
+std::string RealPathOf(const char* devicePath) {
     char real[PATH_MAX];
     const std::string root = realpath(DeviceRoot().c_str(), real) != nullptr ? real : DeviceRoot();
     const std::string path = devicefs::Resolve(root, devicePath);
-    std::fprintf(stderr, "kestrel: cannot open %s: %s\n", path.empty() ? devicePath : path.c_str(),
+    return path.empty() ? devicePath : path;
+}
+
+// One line for a file of the game that cannot be opened: its real path and
+// why (the game itself may end at once, without a word).
+void SayCannotOpen(const char* devicePath, int error) {
+    std::fprintf(stderr, "kestrel: cannot open %s: %s\n", RealPathOf(devicePath).c_str(),
                  error != 0 ? std::strerror(error) : "not a regular file");
 }
 
-// A file of the game opened by `open`; a failure is said on standard error.
+bool IsPicture(const char* devicePath) {
+    const size_t length = std::strlen(devicePath);
+    return length >= 4 && strcasecmp(devicePath + length - 4, ".bmp") == 0;
+}
+
+// A picture whose size is not the one its header gives is cut short (or
+// has bytes added): the game would draw it wrong without a word, so it is
+// named once. Only the size and the header's first bytes are read.
+void CheckPicture(const char* devicePath, int fd) {
+    static std::set<std::string> named;
+    struct stat info;
+    unsigned char header[6];
+    if (fd < 0 || fstat(fd, &info) != 0) return;
+    const uint64_t size = static_cast<uint64_t>(info.st_size);
+    const bool headed = pread(fd, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header) &&
+                        header[0] == 'B' && header[1] == 'M';
+    const uint64_t expected = headed ? (header[2] | header[3] << 8 | header[4] << 16 | uint64_t{header[5]} << 24) : 0;
+    if (headed && size == expected) return;
+    const std::string path = RealPathOf(devicePath);
+    if (!named.insert(path).second) return;
+    if (headed) {
+        std::fprintf(stderr, "kestrel: damaged picture %s: %llu bytes, expected %llu\n", path.c_str(),
+                     static_cast<unsigned long long>(size), static_cast<unsigned long long>(expected));
+    } else {
+        std::fprintf(stderr, "kestrel: damaged picture %s: %llu bytes, no picture header\n", path.c_str(),
+                     static_cast<unsigned long long>(size));
+    }
+}
+
+int DescriptorOf(int fd) { return fd; }
+int DescriptorOf(std::FILE* stream) { return stream != nullptr ? fileno(stream) : -1; }
+
+// A file of the game opened by `open`; a failure, or a damaged picture, is
+// said on standard error.
 template <typename Opened, typename Open>
 Opened OpenGameFile(const char* devicePath, Opened failed, Open open) {
     if (DeviceRoot().empty()) return failed;  // already said
     errno = 0;
     const Opened opened = open(DeviceRoot(), devicePath);
-    if (opened == failed) SayCannotOpen(devicePath, errno);
+    if (opened == failed) {
+        SayCannotOpen(devicePath, errno);
+    } else if (IsPicture(devicePath)) {
+        CheckPicture(devicePath, DescriptorOf(opened));
+    }
     return opened;
 }
 
@@ -330,7 +378,15 @@ bool OtherInstanceRunning() {
 }
 
 void RaiseOtherInstance() {
-    if (Host().channel != nullptr) Host().channel->AskToRaise();
+    if (Host().channel == nullptr) return;
+    Host().channel->AskToRaise();
+    Host().raisedRunningGame = true;
 }
 
 }  // namespace host
+
+namespace desktop {
+
+bool RaisedRunningGame() { return Host().raisedRunningGame; }
+
+}  // namespace desktop

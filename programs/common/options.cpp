@@ -122,7 +122,30 @@ std::string HelpText() {
         left.resize(std::max<size_t>(left.size() + 2, kHelpColumn), ' ');
         text += left + row.help + "\n";
     }
+    text += "\nKeys:\n";
+    for (const KeyRow& row : KeyTable()) {
+        std::string left = std::string("  ") + row.keys;
+        left.resize(std::max<size_t>(left.size() + 2, kHelpColumn), ' ');
+        text += left + row.does + "\n";
+    }
     return text;
+}
+
+const std::vector<KeyRow>& KeyTable() {
+    static const std::vector<KeyRow> table = {
+        {"1-7", "play a column (top row or keypad)"},
+        {"Space, Enter", "draw from the stock; on the title, deal"},
+        {"Escape, M", "the menu (Escape again goes back)"},
+        {"N, R", "in the menu: a new deal, the same deal again"},
+        {"W", "say the whole position in words"},
+        {"H", "a hint: the column or the stock to play next"},
+        {"V", "the verdict (can the table still be cleared) on and off"},
+        {"S", "the statistics over the picture"},
+        {"F11", "full screen on and off"},
+        {"Ctrl+Q", "quit at once"},
+        {"B, the arrows", "nothing (the game ignores them)"},
+    };
+    return table;
 }
 
 std::string VersionText() { return std::string("kestrel ") + KESTREL_VERSION + "\n"; }

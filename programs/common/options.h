@@ -53,7 +53,16 @@ struct OptionError {
 // and the first fault stops the reading.
 bool ParseOptions(const std::vector<std::string>& arguments, Program program, Options* options, OptionError* error);
 
-// The desktop's usage line and one line per table row, for --help.
+// One key of the desktop game, as --help and README.md's table name it.
+struct KeyRow {
+    const char* keys;  // "Escape, M"
+    const char* does;  // one line
+};
+
+// Every key the desktop game answers (and the ones it pointedly ignores).
+const std::vector<KeyRow>& KeyTable();
+
+// The desktop's usage line, one line per table row and the keys, for --help.
 std::string HelpText();
 
 // "kestrel VERSION", for --version.

@@ -2,6 +2,7 @@
 // players' companion (keyboard play, words, the assistant, statistics), then
 // hands over to WinMain as the device's start-up code did, with the program's
 // own instance. When the game ends, a deal still in play is recorded.
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "assist/stats/stats_panel.h"
 #include "assist/stats/stats_report.h"
 #include "host/players.h"
+#include "host/sdl/running_game.h"
 #include "platform/system.h"
 #include "programs/common/options.h"
 
@@ -23,9 +25,14 @@ namespace {
 constexpr int kBadCommandLineExitCode = 2;
 
 // --announce: each sentence one line, flushed, for a terminal's screen reader.
+// A reader that went away (a closed pipe) ends the words, never the game.
 void PrintLine(const std::string& sentence) {
-    std::fputs((sentence + "\n").c_str(), stdout);
-    std::fflush(stdout);
+    static bool readerGone = false;
+    if (readerGone) return;
+    if (std::fputs((sentence + "\n").c_str(), stdout) == EOF || std::fflush(stdout) == EOF) {
+        readerGone = true;
+        std::clearerr(stdout);
+    }
 }
 
 void SayOnStderr(const std::string& line) { std::fprintf(stderr, "kestrel: %s\n", line.c_str()); }
@@ -58,6 +65,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.stats) return assist::RunStatsCommand(options.json, "", stdout, stderr);
+    // A write to a pipe whose reader has gone fails instead of ending the game.
+    std::signal(SIGPIPE, SIG_IGN);
     assist::ThreadAnalyst analyst(host::WakeGame);  // an answer ends the game's wait for input
     assist::GameCompanion companion(options.announce ? PrintLine : assist::PlayerCompanion::Say(), analyst,
                                     options.verdict, OpenStats);
@@ -65,6 +74,11 @@ int main(int argc, char** argv) {
     if (options.deal >= 0) assist::RequestFirstDeal(options.deal);
     static WCHAR commandLine[1] = {0};
     const int exitCode = WinMain(nullptr, nullptr, commandLine, SW_SHOW);
+    if (desktop::RaisedRunningGame()) {
+        SayOnStderr(options.deal >= 0 ? "the running game was raised; deal " + std::to_string(options.deal) +
+                                            " was not started"
+                                      : "the running game was raised");
+    }
     companion.Finish();
     host::SetCompanion(nullptr);
     return exitCode;

@@ -4,14 +4,17 @@
 // --stats output worked out from a known journal.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <cstdlib>
+#include <functional>
 #include <random>
 
 #include "assist/stats/stats.h"
 #include "assist/stats/stats_journal.h"
+#include "assist/stats/stats_panel.h"
 #include "assist/stats/stats_report.h"
 #include "tests/assist/stats_fixture.h"
 
@@ -301,6 +304,63 @@ TEST(StatsJournal, AFolderThatCannotBeWrittenTurnsStatisticsOffOnce) {
     EXPECT_TRUE(Names(scratch / "dir/stats.journal").empty());
 }
 
+// What `run` prints, run by a user other than root: root writes past any
+// permission, so as root it runs in a child that has become "nobody".
+std::string OutputAsAPlayer(const std::function<std::string()>& run) {
+    if (geteuid() != 0) return run();
+    int out[2];
+    if (pipe(out) != 0) return "pipe failed";
+    pid_t child = fork();
+    if (child == 0) {
+        close(out[0]);
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+        std::string text = run();
+        _exit(write(out[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 4);
+    }
+    close(out[1]);
+    std::string text;
+    char piece[4096];
+    for (ssize_t n; (n = read(out[0], piece, sizeof piece)) > 0;) text.append(piece, static_cast<std::size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the player's run ended with " << status;
+    return text;
+}
+
+TEST(StatsJournal, AJournalThatCanBeReadButNotWrittenIsStillShown) {
+    ScratchFolder scratch;
+    std::string folder = scratch / "kestrel", journal = folder + "/stats.journal";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    std::string bytes = LineOf(EntryNumber(1)) + LineOf(EntryNumber(2)) + "a foreign line\n" + LineOf(EntryNumber(3));
+    WriteWhole(journal, bytes);
+    ASSERT_EQ(chmod(journal.c_str(), 0444), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    ASSERT_EQ(chmod(scratch.Path().c_str(), 0755), 0);
+    std::string seen = OutputAsAPlayer([&] {
+        std::vector<std::string> notices;
+        Journal opened = assist::OpenJournal(folder, Journal::Mode::ReadWrite,
+                                             [&notices](const std::string& line) { notices.push_back(line); });
+        std::string text = std::string(opened.On() ? "on" : "off") + "\n";
+        for (const std::string& line : assist::PanelLines(opened.Entries(), -1, opened.OffReason()))
+            text += "panel: " + line + "\n";
+        opened.Record(EntryNumber(4));
+        text += "entries " + std::to_string(opened.Entries().size()) + "\n";
+        for (const std::string& line : notices) text += "notice: " + line + "\n";
+        return text;
+    });
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(seen.rfind("off\npanel: STATISTICS\npanel: \npanel: New deals are not kept:", 0), 0u) << seen;
+    EXPECT_NE(seen.find("panel: Played 3, cleared "), std::string::npos) << "what was read is shown: " << seen;
+    EXPECT_EQ(seen.find("No deals played yet"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("\nentries 4\n"), std::string::npos) << "the run still counts its deals: " << seen;
+    EXPECT_NE(seen.find("\nnotice: statistics are off: cannot write " + folder + " ("), std::string::npos) << seen;
+    EXPECT_NE(seen.find("; 3 deals read, new deals are not kept\n"), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("notice: ", seen.find("notice: ") + 1), std::string::npos) << "one notice: " << seen;
+    EXPECT_EQ(ReadWhole(journal), bytes) << "nothing was repaired or written";
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"stats.journal"});
+}
+
 TEST(StatsJournal, AJournalThatStopsTakingLinesSaysSoOnce) {
     ScratchFolder scratch;
     std::string folder = scratch / "kestrel";
@@ -434,7 +494,7 @@ TEST(StatsReport, TableAndJsonOfAKnownJournal) {
               "Longest chain   2 cleared in a row; current chain 0\n"
               "\n"
               "Last deals\n"
-              "Date               Deal  Ended         Score      Points  Left  Moves  Hints     Time  Best of deal\n"
+              "Date               Deal  Ended         Chain      Points  Left  Moves  Hints     Time  Best of deal\n"
               "2024-06-10 06:13    100  cleared         900         900     0     38      1     1:01  cleared\n"
               "2024-06-10 06:18    200  cleared        2100        1200     0     38      2     1:01  cleared\n"
               "2024-06-10 06:23    300  new            2400         300     9     29      0     1:01  9 left\n"

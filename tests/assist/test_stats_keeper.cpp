@@ -66,7 +66,8 @@ TEST_F(StatsKeeperTest, WithStatisticsOffThePanelSaysWhy) {
     ASSERT_NE(vdev::PanelPixels(), nullptr);
     std::vector<uint16_t> expected = assist::DrawPanel(assist::PanelLines({}, -1, keeper.Records().OffReason()));
     EXPECT_EQ(std::memcmp(vdev::PanelPixels(), expected.data(), expected.size() * 2), 0);
-    EXPECT_EQ(assist::PanelLines({}, -1, keeper.Records().OffReason())[2].rfind("Not kept: cannot write", 0), 0u);
+    EXPECT_EQ(keeper.PanelText()[2].rfind("New deals are not kept: cannot write " + scratch / "file/kestrel", 0), 0u)
+        << "said in words as one sentence, however the panel wraps it";
 }
 
 }  // namespace

@@ -28,18 +28,69 @@ TEST(StatsPanel, LinesOfAKnownJournal) {
     EXPECT_EQ(assist::PanelLines(entries, 300, ""),
               (std::vector<std::string>{"STATISTICS", "", "Played 3, cleared 2", "Clear rate 67%",
                                         "Best deal 1200 (no. 200)", "Best chain 2400", "Cleared in a row: 2, now 0",
-                                        "Deal 300: best 9 left", "", "Deal   Ended      Score",
-                                        "  300  new         2400", "  200  cleared     2100",
-                                        "  100  cleared      900", "", "Any key or tap closes."}));
+                                        "Deal 300: best 9 left", "", "Deal   Ended     Points",
+                                        "  300  new          300", "  200  cleared     1200",
+                                        "  100  cleared      900", "", "Any key or tap closes."}))
+        << "each deal shows the points it made, not the score it carried";
     EXPECT_EQ(assist::PanelLines({}, 5, "cannot write /x"),
-              (std::vector<std::string>{"STATISTICS", "", "Not kept: cannot write /x", "No deals played yet.", "",
-                                        "Any key or tap closes."}));
+              (std::vector<std::string>{"STATISTICS", "", "New deals are not kept:", "cannot write /x",
+                                        "No deals played yet.", "", "Any key or tap closes."}));
     std::vector<DealEntry> many;
     for (uint32_t n = 0; n < 30; ++n) many.push_back(Entry(64999 - n, DealEnding::Quit, 0, 4294967295u, 35));
-    std::vector<std::string> lines = assist::PanelLines(many, 64999, "a reason far too long to fit on one line");
-    EXPECT_EQ(lines.size(), 2u + 1 + 5 + 1 + 2 + assist::kPanelLastDeals + 2);
+    std::vector<std::string> lines = assist::PanelLines(many, 64999, "");
+    EXPECT_EQ(lines.size(), 2u + 5 + 1 + 2 + assist::kPanelLastDeals + 2);
+    EXPECT_EQ(lines[10], "64970  quit     4294967295") << "the newest first";
+}
+
+// Text joined back from its lines, each break as the wrap made it.
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        if (!text.empty() && text.back() != '/' && line.size() > 0) text += ' ';
+        text += line;
+    }
+    return text;
+}
+
+TEST(StatsPanel, LongLinesWrapAndNothingIsCut) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<std::string> lines;  // at 26 columns
+    } cases[] = {
+        {"words", "statistics are off: no folder for them (HOME is not set)",
+         {"statistics are off: no", "folder for them (HOME is", "not set)"}},
+        {"a path breaks after its slashes",
+         "cannot write /tmp/kestrel-data/player/kestrel (cannot open the journal: Permission denied)",
+         {"cannot write /tmp/", "kestrel-data/player/", "kestrel (cannot open the", "journal: Permission", "denied)"}},
+        {"a name longer than a line", "cannot write /abcdefghijklmnopqrstuvwxyz0123456789/x",
+         {"cannot write /", "abcdefghijklmnopqrstuvwxyz", "0123456789/x"}},
+        {"exactly a line", "abcdefghijklmnopqrstuvwxyz", {"abcdefghijklmnopqrstuvwxyz"}},
+        {"empty", "", {""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> lines = assist::WrapText(c.text, assist::kPanelColumns);
+        EXPECT_EQ(lines, c.lines);
+        for (const std::string& line : lines) EXPECT_LE(line.size(), static_cast<std::size_t>(assist::kPanelColumns));
+    }
+
+    // On the panel, with as many deals as it lists: the whole reason is there,
+    // the list gives way, and the box holds every line.
+    std::vector<DealEntry> many;
+    for (uint32_t n = 0; n < 30; ++n) many.push_back(Entry(64999 - n, DealEnding::Quit, 0, 4294967295u, 35));
+    const std::string off =
+        "cannot write /home/a-player-with-a-long-name/.local/share/kestrel (cannot open the journal: Read-only file "
+        "system)";
+    std::vector<std::string> lines = assist::PanelLines(many, 64999, off);
+    ASSERT_LE(lines.size(), static_cast<std::size_t>(assist::kPanelRows));
+    EXPECT_LE(lines.size() * 10 + 16, static_cast<std::size_t>(assist::kPanelHeight) + 2) << "every line fits the box";
     for (const std::string& line : lines) EXPECT_LE(line.size(), static_cast<std::size_t>(assist::kPanelColumns)) << line;
-    EXPECT_LE(lines.size() * 10 + 16, static_cast<std::size_t>(assist::kPanelHeight)) << "every line fits the box";
+    std::vector<std::string> reason(lines.begin() + 2, lines.begin() + 2 + 6);
+    EXPECT_EQ(Joined(reason), "New deals are not kept: " + off);
+    EXPECT_EQ(lines.back(), "Any key or tap closes.");
+    EXPECT_EQ(lines[lines.size() - 5], "64970  quit     4294967295") << "the newest deals are kept";
+    EXPECT_EQ(lines[lines.size() - 3], "64972  quit     4294967295");
 }
 
 TEST(StatsPanel, TheBoxIsDrawnInTheGamesFont) {

@@ -136,14 +136,15 @@ TEST_F(StatsRecorder, EachWayADealEndsIsWrittenOnce) {
     EXPECT_EQ(fresh.date, 1718000600);
     EXPECT_TRUE(assist::Continues(cleared, fresh));
 
-    // A replay, then the game ends mid-deal.
+    // A replay after one draw, then the game ends mid-deal.
     const int32_t thirdSeed = gameRecord.dealSeed;
+    Press(KeySlot::A);
     MenuItem(55);
     Step();
     ASSERT_EQ(journal_->Entries().size(), 3u);
     EXPECT_EQ(journal_->Entries()[2].ending, DealEnding::Replay);
     EXPECT_EQ(journal_->Entries()[2].deal, static_cast<uint32_t>(thirdSeed));
-    EXPECT_EQ(journal_->Entries()[2].moves, 0u);
+    EXPECT_EQ(journal_->Entries()[2].moves, 1u);
     EXPECT_EQ(gameRecord.dealSeed, thirdSeed) << "a replay deals the same number";
     Press(KeySlot::A);
     recorder_->Observe(gameRecord, hints_);
@@ -164,6 +165,51 @@ TEST_F(StatsRecorder, EachWayADealEndsIsWrittenOnce) {
     EXPECT_EQ(totals.longestChain, 1u);
     EXPECT_EQ(totals.currentChain, 0u);
     EXPECT_EQ(totals.bestDealNumber, static_cast<uint32_t>(kSeed));
+}
+
+// Menu, then new deal or replay, over and over without touching the cards,
+// or the game ended on an untouched deal: none of those deals was played.
+TEST_F(StatsRecorder, ADealWithoutAPlayOrADrawIsNotWritten) {
+    const struct {
+        const char* name;
+        int menuItem;  // 0: the game ends at once instead
+    } cases[] = {{"quit", 0}, {"new deal", 30}, {"replay", 55}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = journal_->Entries().size();
+        gameRecord = GameRecord{};
+        gameRecord.gameState = GameState::Deal;
+        gameRecord.dealSeed = kSeed;
+        gameRecord.replayDeal = 1;
+        hints_ = 1;  // a hint asked for is not a move
+        Step();
+        ASSERT_EQ(gameRecord.gameState, GameState::Play);
+        if (c.menuItem != 0) {
+            for (int round = 0; round < 5; ++round) {
+                MenuItem(c.menuItem);
+                Step();
+                ASSERT_EQ(gameRecord.gameState, GameState::Play);
+            }
+            // One draw, then the same way out: only this deal is written.
+            Press(KeySlot::A);
+            MenuItem(c.menuItem);
+            Step();
+        }
+        // The game ends on a deal nobody touched.
+        recorder_->Observe(gameRecord, hints_);
+        recorder_->Finish(gameRecord);
+        std::vector<DealEntry> written(journal_->Entries().begin() + static_cast<std::ptrdiff_t>(before),
+                                       journal_->Entries().end());
+        ASSERT_EQ(written.size(), c.menuItem == 0 ? 0u : 1u);
+        if (!written.empty()) {
+            EXPECT_EQ(written[0].moves, 1u);
+            EXPECT_EQ(written[0].ending, c.menuItem == 30 ? DealEnding::NewDeal : DealEnding::Replay);
+        }
+    }
+    assist::Journal reread =
+        assist::OpenJournal(scratch_.Path(), assist::Journal::Mode::ReadOnly, [](const std::string&) {});
+    EXPECT_EQ(reread.Entries(), journal_->Entries()) << "nothing else reached the file";
+    EXPECT_EQ(reread.Entries().size(), 2u);
 }
 
 TEST_F(StatsRecorder, NothingIsWrittenBeforeTheFirstDealNorForTheTitle) {

@@ -188,7 +188,7 @@ read -r count box <<<"$("$probe" diff "$work/stuck.png" "$work/hint-stock.png")"
 [ "$box" = "$(mark_area D)" ] || fail "the hint changed $count pixels in $box, not the outline round the stock"
 quit_kestrel
 
-echo "== statistics: deal $flip cleared by keys (one hint taken), the next deal quit by Ctrl+Q"
+echo "== statistics: deal $flip cleared by keys (one hint taken), the next deal quit by Ctrl+Q after a draw"
 export XDG_DATA_HOME=$work/stats
 start_kestrel --deal "$flip" --verdict
 xdotool key space
@@ -207,6 +207,8 @@ expect_title "Kestrel · deal $flip · cleared · 1 hint"
 wait_for 20 bash -c "xdotool getwindowname $window | grep -q '^Kestrel · deal [0-9]* · can\\|^Kestrel · deal [0-9]* · cannot'" ||
   fail "no next deal after the cleared one: $(title)"
 next=$(title | sed -n 's/^Kestrel · deal \([0-9]*\) .*/\1/p')
+# One draw, so that the next deal was played (a deal left untouched is not counted).
+xdotool key space
 quit_kestrel
 [ ! -s "$work/logs/kestrel.err" ] || fail "kestrel said: $(cat "$work/logs/kestrel.err")"
 
@@ -226,7 +228,7 @@ assert (stats["played"], stats["cleared"], stats["currentChain"]) == (2, 1, 0), 
 assert (cleared["deal"], cleared["ended"], cleared["left"], cleared["hints"], cleared["moves"]) == \
     (flip, "cleared", 0, 1, moves), cleared
 assert cleared["score"] > 0 and cleared["score"] == quit["carried"], (cleared, quit)
-assert (quit["deal"], quit["ended"], quit["left"], quit["moves"]) == (following, "quit", 35, 0), quit
+assert (quit["deal"], quit["ended"], quit["left"], quit["moves"]) == (following, "quit", 35, 1), quit
 best = {entry["deal"]: entry for entry in stats["bestByDeal"]}
 assert best[flip]["ended"] == "cleared" and best[flip]["left"] == 0, best
 EOF

@@ -304,7 +304,9 @@ other_display() {
 }
 
 echo "== so far the games said nothing: no library spoke on their standard error"
-[ ! -s "$work/kestrel.log" ] || fail "kestrel said: $(head -5 "$work/kestrel.log")"
+# A second start says that it raised the running game; nothing else is said.
+! grep -v "^kestrel: the running game was raised\$" "$work/kestrel.log" >"$work/kestrel.rest" ||
+  fail "kestrel said: $(head -5 "$work/kestrel.rest")"
 
 echo "== on a 30-bit display the game plays; with the system's own sound, at most one line of the game's about it"
 other_display 30

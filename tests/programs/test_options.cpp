@@ -2,9 +2,12 @@
 // help, and every malformed use gives one line naming what is wrong.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
+#include "host/common/key_table.h"
 #include "programs/common/options.h"
 
 namespace {
@@ -124,6 +127,35 @@ TEST(Options, HelpListsEveryRowOnce) {
         for (const std::string& seen : names) EXPECT_NE(seen, row.name);
         names.push_back(row.name);
     }
+}
+
+// The help's Keys section comes after the options and names every letter
+// the keyboard table gives the game or the players' layer, and Ctrl+Q.
+TEST(Options, HelpNamesEveryKeyTheGameAnswers) {
+    const std::string help = programs::HelpText();
+    const size_t keys = help.find("\nKeys:\n");
+    ASSERT_NE(keys, std::string::npos) << help;
+    EXPECT_GT(keys, help.find("--verdict"));
+    std::vector<std::string> named;
+    for (const programs::KeyRow& row : programs::KeyTable()) {
+        const size_t at = help.find(std::string("\n  ") + row.keys + "  ", keys);
+        ASSERT_NE(at, std::string::npos) << row.keys;
+        EXPECT_NE(help.substr(at + 1, help.find('\n', at + 1) - at - 1).find(row.does), std::string::npos) << row.keys;
+        std::string list = std::string(row.keys) + ", ";
+        for (size_t from = 0, comma; (comma = list.find(", ", from)) != std::string::npos; from = comma + 2)
+            named.push_back(list.substr(from, comma - from));
+    }
+    auto isNamed = [&](const std::string& key) { return std::find(named.begin(), named.end(), key) != named.end(); };
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        host::NeutralKey key;
+        key.name = host::NeutralKey::Name::Letter;
+        key.symbol = letter;
+        if (!host::MeaningOf(key).Nothing()) {
+            EXPECT_TRUE(isNamed(std::string(1, letter))) << letter << " is not in --help";
+        }
+    }
+    for (const char* key : {"1-7", "Space", "Enter", "Escape", "F11", "Ctrl+Q", "the arrows"})
+        EXPECT_TRUE(isNamed(key)) << key << " is not in --help";
 }
 
 TEST(Options, VersionNamesTheProgramAndItsVersion) {

@@ -683,7 +683,7 @@ test('without storage the game plays and says once that statistics are off', asy
     await page.waitForFunction(() => KestrelPage.stats.overlay.panel !== null, null, { timeout: 5000 });
     const notice = await page.locator('#notice').textContent();
     assert.match(notice, /^Statistics are off: no page storage \((SecurityError|QuotaExceededError)\)\.$/, what);
-    await said(page, /^STATISTICS\. Not kept: /, 'the panel');
+    await said(page, /^STATISTICS\. New deals are not kept: /, 'the panel');
     assert.equal((await stats(page)).ended, null, what);
     assert.deepEqual(problems, [], what);
     await context.close();
