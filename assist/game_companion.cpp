@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "assist/access/words.h"
 #include "game/game_record.h"
 
 namespace assist {
@@ -12,13 +13,22 @@ GameCompanion::GameCompanion(PlayerCompanion::Say say, Analyst& analyst, bool ve
 std::vector<host::Event> GameCompanion::OnPlayerKey(uint32_t key, bool stylusHeld) {
     switch (key) {
     case kHintKey:
+        player_.CatchUp();  // the hint is said when its mark is shown
         assistant_.AskHint();
         return {};
     case kVerdictKey:
         assistant_.ToggleVerdict();
+        verdictAsked_ = assistant_.VerdictShown();
+        if (!verdictAsked_) player_.Tell("Verdict off.");
         return {};
     case kStatsKey:
-        if (stats_ != nullptr) stats_->OpenPanel(gameRecord);
+        if (stats_ == nullptr) {
+            player_.Tell("No statistics are kept.");
+            return {};
+        }
+        player_.CatchUp();
+        stats_->OpenPanel(gameRecord);
+        player_.Tell(PanelInWords(stats_->PanelText()));
         return {};
     default:
         return player_.OnPlayerKey(key, stylusHeld);
@@ -32,10 +42,44 @@ void GameCompanion::BetweenSteps() {
     }
     player_.BetweenSteps();
     assistant_.BetweenSteps(gameRecord);
+    SayWhatTheAssistantShows();
     if (stats_ != nullptr) stats_->BetweenSteps(gameRecord, static_cast<uint32_t>(assistant_.HintsThisDeal()));
 }
 
+// The hint when its mark is shown (the answer may come steps after the key);
+// the verdict once a deal, again when it changes, and when V turns it on.
+void GameCompanion::SayWhatTheAssistantShows() {
+    const Moment now = player_.CatchUp();
+    if (std::optional<HintShown> shown = assistant_.TakeHintShown()) {
+        HintWords hint;
+        hint.clearable = shown->clearable;
+        if (shown->refused)
+            hint.next = HintWords::Next::Refused;
+        else if (!shown->move)
+            hint.next = HintWords::Next::Nothing;
+        else if (shown->move->IsDraw())
+            hint.next = HintWords::Next::Draw;
+        else
+            hint = {HintWords::Next::Column, shown->move->column, shown->clearable};
+        player_.Tell(HintSentence(now, hint));
+    }
+    if (gameRecord.gameState == GameState::Deal) saidOutlook_ = Outlook::kUnknown;  // a deal's verdict is news
+    if (!assistant_.VerdictShown()) return;
+    const Outlook outlook = assistant_.ShownOutlook();
+    const bool tableDealt = gameRecord.gameState == GameState::Play || gameRecord.gameState == GameState::Menu ||
+                            gameRecord.gameState == GameState::Cleared;
+    if (outlook == Outlook::kUnknown) {
+        if (verdictAsked_ && !tableDealt) player_.Tell("Verdict on.");
+        if (!tableDealt) verdictAsked_ = false;
+        return;
+    }
+    if (outlook != saidOutlook_ || verdictAsked_) player_.Tell(VerdictSentence(outlook));
+    saidOutlook_ = outlook;
+    verdictAsked_ = false;
+}
+
 void GameCompanion::Finish() {
+    player_.Farewell();
     if (stats_ != nullptr) stats_->Finish(gameRecord);
 }
 

@@ -32,24 +32,29 @@ public:
     GameCompanion(PlayerCompanion::Say say, Analyst& analyst, bool verdictShown, StatsOpener openStats);
 
     // H asks for a hint, V turns the verdict on or off, S shows the
-    // statistics; each makes no move. Other keys play as keyboard play says.
+    // statistics; each makes no move and each is answered in words too.
+    // Other keys play as keyboard play says.
     std::vector<host::Event> OnPlayerKey(uint32_t key, bool stylusHeld) override;
     // Words first, then the status line and the mark, then the statistics.
     void BetweenSteps() override;
     bool GameReadsInput() const override { return player_.GameReadsInput(); }
 
     // The program's main, once the game has ended: a deal still in play is
-    // recorded as quit.
+    // recorded as quit, and the end is said.
     void Finish();
 
     const Assistant& Helper() const { return assistant_; }
     const StatsKeeper* Stats() const { return stats_.get(); }  // null until the first step, or for none
 
 private:
+    void SayWhatTheAssistantShows();
+
     PlayerCompanion player_;
     Assistant assistant_;
     StatsOpener openStats_;
     std::unique_ptr<StatsKeeper> stats_;
+    Outlook saidOutlook_ = Outlook::kUnknown;  // the verdict said last on this deal
+    bool verdictAsked_ = false;                // V turned it on: say it even if unchanged
 };
 
 }  // namespace assist

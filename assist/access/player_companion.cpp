@@ -52,6 +52,17 @@ Moment PlayerCompanion::CatchUp() {
     return now;
 }
 
+void PlayerCompanion::Tell(const std::string& sentence) {
+    CatchUp();
+    SayIfAny(sentence);
+}
+
+void PlayerCompanion::Farewell() {
+    if (!greeted_ || farewell_) return;
+    farewell_ = true;
+    SayIfAny(QuitSentence(CatchUp()));
+}
+
 bool PlayerCompanion::GameReadsInput() const {
     const GameState state = gameRecord.gameState;
     return state == GameState::Title || state == GameState::Play || state == GameState::Menu;

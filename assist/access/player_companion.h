@@ -25,13 +25,21 @@ public:
     // Title, play and menu read input; dealing and a cleared table do not.
     bool GameReadsInput() const override;
 
+    // Tells what changed since the last look, so what is said next keeps the
+    // game's order; the moment as the player now knows it.
+    Moment CatchUp();
+    // Says one more sentence (none when empty), after what changed.
+    void Tell(const std::string& sentence);
+    // Called once the game has ended: says so, if the game ever ran; once.
+    void Farewell();
+
 private:
     void SayIfAny(const std::string& sentence);
-    Moment CatchUp();
 
     Say say_;
     Moment last_;         // the record at the last step boundary
     bool greeted_ = false;
+    bool farewell_ = false;
 };
 
 }  // namespace assist

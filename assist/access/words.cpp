@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "assist/deal_end.h"
 #include "game/plays.h"
 
 namespace assist {
@@ -26,10 +27,16 @@ std::string Capitalised(std::string text) {
 
 int32_t Rank(CardId card) { return (card - 1) % 13 + 1; }
 
-int NearestRow(const GameRecord& g, int column) {
-    for (int row = ROWS; row >= 1; --row)
-        if (g.Tableau[column][row] != 0) return row;
-    return 0;
+int TableCards(const GameRecord& g) {
+    int cards = 0;
+    for (int column = 1; column <= COLUMNS; ++column) cards += NearestRow(g, column);
+    return cards;
+}
+
+// A deal happened between the two: the state went through Deal, or cards
+// came back to the table, which only a deal does.
+bool Redealt(const GameRecord& before, const GameRecord& now) {
+    return (before.gameState == GameState::Deal && now.gameState != GameState::Deal) || TableCards(now) > TableCards(before);
 }
 
 bool SameDeck(const GameRecord& a, const GameRecord& b) { return std::memcmp(a.Deck, b.Deck, sizeof a.Deck) == 0; }
@@ -46,6 +53,10 @@ int PlayedColumn(const GameRecord& before, const GameRecord& after) {
 
 std::string Score(const GameRecord& g) {
     return "Score " + Number(g.score) + ", SUPER " + Number(g.superBonus) + ".";
+}
+
+std::string NoMoreMovesSentence(const GameRecord& g) {
+    return "No more moves: the stock is empty and no card plays. Score " + Number(g.score) + ". M: menu for a new deal.";
 }
 
 std::string Played(const Moment& before, const Moment& after, int column) {
@@ -66,8 +77,14 @@ std::string Drew(const Moment& before, const Moment& after) {
 std::string Dealt(const Moment& before, const Moment& after) {
     const GameRecord& b = before.record;
     const GameRecord& a = after.record;
-    const std::string which = b.replayDeal != 0 ? "Same deal again, " : b.carryScore != 0 ? "Next deal, " : "New deal, ";
-    return which + "number " + Number(a.dealSeed) + ". Waste " + CardName(after.waste) + ", " + Number(a.stockLeft) +
+    std::string which = "New deal, number ";
+    if (b.carryScore != 0)
+        which = "Next deal, number ";
+    else if (b.replayDeal != 0 && before.cameFrom == GameState::Menu)
+        which = "Same deal again, number ";
+    else if (b.replayDeal != 0)
+        which = "Deal number ";  // chosen before the game started
+    return which + Number(a.dealSeed) + ". Waste " + CardName(after.waste) + ", " + Number(a.stockLeft) +
            " in the stock. Score " + Number(a.score) + ".";
 }
 
@@ -80,9 +97,16 @@ std::string Change(const Moment& before, const Moment& after) {
     if (b.gameState == GameState::Menu && a.gameState == GameState::Play) return "Back to the game.";
     if (b.gameState == GameState::Cleared && a.gameState == GameState::Deal) return "Table cleared. Score " + Number(a.score) + ".";
     if (b.gameState != GameState::Play || (a.gameState != GameState::Play && a.gameState != GameState::Cleared)) return "";
-    if (a.cardsDealt > b.cardsDealt) return Drew(before, after);
-    const int column = PlayedColumn(b, a);
-    return column != 0 ? Played(before, after, column) : "";
+    std::string text;
+    if (a.cardsDealt > b.cardsDealt) {
+        text = Drew(before, after);
+    } else {
+        const int column = PlayedColumn(b, a);
+        if (column == 0) return "";
+        text = Played(before, after, column);
+    }
+    if (a.gameState == GameState::Play && NoMoreMoves(a) && !NoMoreMoves(b)) text += " " + NoMoreMovesSentence(a);
+    return text;
 }
 
 std::string ColumnRefused(const Moment& now, int column) {
@@ -116,13 +140,63 @@ std::string CardName(CardId card) {
 }
 
 Moment NextMoment(const Moment& before, const GameRecord& now) {
-    Moment next{now, before.waste};
-    const int played = PlayedColumn(before.record, now);
+    Moment next{now, before.waste, before.cameFrom};
+    if (now.gameState != before.record.gameState) next.cameFrom = before.record.gameState;
+    const int played = Redealt(before.record, now) ? 0 : PlayedColumn(before.record, now);
     if (played != 0)
         next.waste = before.record.Tableau[played][NearestRow(before.record, played)];
-    else if (!SameDeck(before.record, now) || now.cardsDealt != before.record.cardsDealt)
+    else if (Redealt(before.record, now) || !SameDeck(before.record, now) || now.cardsDealt != before.record.cardsDealt)
         next.waste = now.cardsDealt >= 1 && now.cardsDealt <= DECK_CARDS ? now.Deck[now.cardsDealt] : 0;
     return next;
+}
+
+std::string HintSentence(const Moment& now, const HintWords& hint) {
+    const GameRecord& g = now.record;
+    const std::string stuck = hint.clearable ? "" : "Cannot be cleared any more. ";
+    switch (hint.next) {
+        case HintWords::Next::Refused:
+            return g.gameState == GameState::Cleared ? "No hint: the table is cleared." : "No hint: no deal on the table.";
+        case HintWords::Next::Nothing: return stuck + "No card is left to play.";
+        case HintWords::Next::Draw:
+            if (!SomeColumnPlays(g)) return stuck + "No card can be played: draw.";
+            return stuck + (hint.clearable ? "Hint: draw." : "For the best score: draw.");
+        case HintWords::Next::Column: {
+            const int row = hint.column >= 1 && hint.column <= COLUMNS ? NearestRow(g, hint.column) : 0;
+            if (row == 0) return "";
+            return stuck + (hint.clearable ? "Hint: " : "For the best score: ") + "column " + Number(hint.column) +
+                   ", the " + CardName(g.Tableau[hint.column][row]) + " onto the " + CardName(now.waste) + ".";
+        }
+    }
+    return "";
+}
+
+std::string VerdictSentence(Outlook outlook) {
+    switch (outlook) {
+        case Outlook::kClearable: return "Can be cleared.";
+        case Outlook::kStuck: return "Cannot be cleared any more.";
+        case Outlook::kUnknown:
+        case Outlook::kCleared: return "";
+    }
+    return "";
+}
+
+std::string PanelInWords(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        std::string words;
+        for (const char c : line)
+            if (c != ' ' || (!words.empty() && words.back() != ' ')) words += c;
+        while (!words.empty() && words.back() == ' ') words.pop_back();
+        if (words.empty()) continue;
+        text += (text.empty() ? "" : " ") + words + (words.back() == '.' ? "" : ".");
+    }
+    return text;
+}
+
+std::string QuitSentence(const Moment& last) {
+    const GameRecord& g = last.record;
+    const bool dealt = g.gameState == GameState::Play || g.gameState == GameState::Menu || g.gameState == GameState::Cleared;
+    return dealt ? "Kestrel closed. Score " + Number(g.score) + "." : "Kestrel closed.";
 }
 
 std::string Sentence(const Moment& before, const Moment& after, Attempt attempt) {

@@ -4,20 +4,26 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "assist/assistant/status_text.h"
 #include "game/game_record.h"
 
 namespace assist {
 
 // A record as the player saw it at a step boundary, with the card on top of
-// the waste, which the record keeps only by its rank.
+// the waste, which the record keeps only by its rank, and the screen the
+// present one was reached from (a deal from the title, the menu or a cleared
+// table is told differently).
 struct Moment {
     GameRecord record;
     CardId waste = 0;
+    GameState cameFrom = GameState::Title;
 };
 
 // The moment after `before` once the game has gone on to `now`: the waste
-// card follows the last play, draw or deal.
+// card follows the last play, draw or deal (every deal, the same one again
+// included: the state went through Deal or the table was refilled).
 Moment NextMoment(const Moment& before, const GameRecord& now);
 
 // What the player asked for with a key, which the record alone cannot tell.
@@ -36,5 +42,35 @@ std::string Sentence(const Moment& before, const Moment& after, Attempt attempt 
 
 // "7 of hearts", "ace of spades": the card as its picture shows it.
 std::string CardName(CardId card);
+
+// What the assistant answered to H, to be said when its mark is shown.
+struct HintWords {
+    enum class Next {
+        Refused,  // no dealt table to hint on (the title, a deal coming, a cleared table)
+        Nothing,  // nothing is left to play
+        Draw,
+        Column,
+    };
+    Next next = Next::Nothing;
+    int column = 0;          // Column: 1..7, a column that holds a card
+    bool clearable = true;   // false: the move is the best-scoring line's
+};
+
+// "Hint: column 3, the 4 of hearts onto the 5 of clubs.", "Hint: draw.",
+// "No card can be played: draw."; on a table that cannot be cleared any more
+// it says so before the best-scoring line's move.
+std::string HintSentence(const Moment& now, const HintWords& hint);
+
+// The verdict in words: "Can be cleared.", "Cannot be cleared any more.";
+// "" for what the status line does not tell (unknown) or the words already
+// told (a cleared table).
+std::string VerdictSentence(Outlook outlook);
+
+// The statistics panel's lines as one text: blanks run together, each line a
+// sentence.
+std::string PanelInWords(const std::vector<std::string>& lines);
+
+// Said once when the game ends after it ran: the score of the deal left.
+std::string QuitSentence(const Moment& last);
 
 }  // namespace assist

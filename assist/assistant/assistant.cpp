@@ -1,6 +1,7 @@
 #include "assist/assistant/assistant.h"
 
 #include "assist/assistant/hint_mark.h"
+#include "assist/deal_end.h"
 #include "host/players.h"
 #include "solver/game_deal.h"
 
@@ -37,12 +38,17 @@ void Assistant::BetweenSteps(const GameRecord& record) {
         solver::Position now = solver::PositionOf(record);
         if (!position_ || !SamePosition(now, *position_)) NewPosition(std::move(now));
     }
-    if (hintAsked_) hintWanted_ = position_ && !TableEmpty(*position_);
+    if (hintAsked_) {
+        hintWanted_ = position_ && !TableEmpty(*position_);
+        if (!hintWanted_) hintShown_ = HintShown{true, true, std::nullopt};
+    }
     hintAsked_ = false;
     AskIfNeeded();
     TakeAnswers();
     ShowHint(record);
-    const std::string text = StatusText(Facts(record));
+    const StatusFacts facts = Facts(record);
+    outlook_ = facts.outlook;
+    const std::string text = StatusText(facts);
     if (text != shown_) {
         shown_ = text;
         host::SetStatusText(shown_.c_str());
@@ -83,14 +89,22 @@ void Assistant::AskIfNeeded() {
 void Assistant::ShowHint(const GameRecord& record) {
     if (!hintWanted_ || !known_ || !known_->hinted) return;
     hintWanted_ = false;
+    hintShown_ = HintShown{false, known_->clearable, known_->hint};
     if (!known_->hint) return;  // nothing is left to play
     host::SetMark(MarkFor(record, *known_->hint));
     if (hintCountedFor_ != generation_) ++hints_;  // asking again about the same position tells nothing new
     hintCountedFor_ = generation_;
 }
 
+std::optional<HintShown> Assistant::TakeHintShown() {
+    std::optional<HintShown> shown = std::move(hintShown_);
+    hintShown_.reset();
+    return shown;
+}
+
 StatusFacts Assistant::Facts(const GameRecord& record) const {
     StatusFacts facts;
+    facts.noMoreMoves = (record.gameState == GameState::Play || record.gameState == GameState::Menu) && NoMoreMoves(record);
     facts.dealKnown = HoldsDealtTable(record) || record.replayDeal == 1;
     facts.deal = record.dealSeed;
     facts.hints = hints_;

@@ -14,6 +14,13 @@
 
 namespace assist {
 
+// A hint as it was shown (the mark set) or refused, for the words.
+struct HintShown {
+    bool refused = false;              // no dealt table with cards to hint on
+    bool clearable = true;             // false: the move is the best-scoring line's
+    std::optional<solver::Move> move;  // none: nothing is left to play
+};
+
 class Assistant {
 public:
     // The analyst answers every question; it outlives the assistant.
@@ -33,6 +40,10 @@ public:
     int HintsThisDeal() const { return hints_; }
     bool HintPending() const { return hintAsked_ || hintWanted_; }  // asked for, neither shown nor refused
     const std::string& Status() const { return shown_; }
+    // The verdict as the status line shows it after the last look.
+    Outlook ShownOutlook() const { return outlook_; }
+    // The hint shown or refused at the last look, once.
+    std::optional<HintShown> TakeHintShown();
 
 private:
     void NewPosition(std::optional<solver::Position> position);
@@ -53,6 +64,8 @@ private:
     int hints_ = 0;
     uint64_t hintCountedFor_ = 0;  // the generation the last counted hint was about
     std::string shown_;
+    Outlook outlook_ = Outlook::kUnknown;
+    std::optional<HintShown> hintShown_;
 };
 
 }  // namespace assist

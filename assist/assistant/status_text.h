@@ -14,10 +14,12 @@ struct StatusFacts {
     int32_t deal = 0;
     int hints = 0;
     Outlook outlook = Outlook::kUnknown;  // kUnknown while the verdict is off or not ready
+    bool noMoreMoves = false;             // the stock is empty and no card plays
 };
 
 // Called by the assistant whenever a fact changes, for example
-// "Kestrel · deal 4711 · can be cleared · 2 hints".
+// "Kestrel · deal 4711 · can be cleared · 2 hints", or with a deal that
+// cannot go on "Kestrel · deal 4711 · no more moves".
 std::string StatusText(const StatusFacts& facts);
 
 }  // namespace assist

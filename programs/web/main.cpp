@@ -83,25 +83,9 @@ void RecordDealInPlay() {
     if (playing != nullptr) playing->Finish();
 }
 
-// The panel's lines as one text for the live region: blanks run together.
-std::string PanelInWords(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) {
-        std::string words;
-        for (const char c : line)
-            if (c != ' ' || (!words.empty() && words.back() != ' ')) words += c;
-        while (!words.empty() && words.back() == ' ') words.pop_back();
-        if (words.empty()) continue;
-        text += (text.empty() ? "" : " ") + words + (words.back() == '.' ? "" : ".");
-    }
-    return text;
-}
-
-// Shown over the picture and said in words.
+// Shown over the picture; the companion says it in the live region.
 void ShowStatsPanel(const uint16_t* pixels) {
     host::SetPanel(pixels, {assist::kPanelX, assist::kPanelY, assist::kPanelWidth, assist::kPanelHeight});
-    if (pixels != nullptr && playing != nullptr && playing->Stats() != nullptr)
-        web::Announce(PanelInWords(playing->Stats()->PanelText()).c_str());
 }
 
 std::unique_ptr<assist::StatsKeeper> OpenStats() {

@@ -44,6 +44,8 @@ TEST(StatusText, SaysWhatIsKnown) {
         {{true, 12, 1, Outlook::kUnknown}, "Kestrel · deal 12 · 1 hint"},
         {{true, 12, 2, Outlook::kClearable}, "Kestrel · deal 12 · can be cleared · 2 hints"},
         {{true, 12, 3, Outlook::kCleared}, "Kestrel · deal 12 · cleared · 3 hints"},
+        {{true, 12, 0, Outlook::kUnknown, true}, "Kestrel · deal 12 · no more moves"},
+        {{true, 12, 1, Outlook::kStuck, true}, "Kestrel · deal 12 · cannot be cleared any more · no more moves · 1 hint"},
     };
     for (const Case& c : cases) EXPECT_EQ(assist::StatusText(c.facts), c.text);
 }

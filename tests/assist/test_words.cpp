@@ -133,10 +133,30 @@ Moment KingNearestOnAce() {
     return m;
 }
 
-Moment Dealing(int replay, int carry) {
+// The moment a deal is coming, reached from `from`.
+Moment Dealing(int replay, int carry, GameState from = GameState::Menu) {
     Moment m = WithState(InPlay(), GameState::Deal);
     m.record.replayDeal = replay;
     m.record.carryScore = carry;
+    m.cameFrom = from;
+    return m;
+}
+
+// The stock empty, the waste the 6 of diamonds; column 4's nearest card the
+// 7 of hearts, under it the 9 of spades; the other nearest cards (A, 3, Q,
+// 2) are next to neither 6 nor 7.
+Moment LastPlayLeft() {
+    Moment m = SevenOfHeartsNearest();
+    PutNearest(&m, 3, Clubs(12));
+    m.record.cardsDealt = DECK_CARDS;
+    m.record.stockLeft = 0;
+    return m;
+}
+
+// One card in the stock, the king of diamonds; no nearest card is next to a king.
+Moment OneInStockNoAce() {
+    Moment m = OneInStock();
+    m.record.Tableau[1][1] = Clubs(5);
     return m;
 }
 
@@ -174,9 +194,21 @@ TEST(Words, OneSentenceForEachChange) {
          "New deal, number 4711. Waste 2 of clubs, 14 in the stock. Score 40."},
         {"the same deal again", Dealing(1, 0), AfterDraw(InPlay()), {},
          "Same deal again, number 4711. Waste 2 of clubs, 14 in the stock. Score 40."},
+        {"the first deal, from the title", Dealing(0, 0, GameState::Title), AfterDraw(InPlay()), {},
+         "New deal, number 4711. Waste 2 of clubs, 14 in the stock. Score 40."},
+        {"the first deal chosen by number", Dealing(1, 0, GameState::Title), AfterDraw(InPlay()), {},
+         "Deal number 4711. Waste 2 of clubs, 14 in the stock. Score 40."},
         {"the deal after a cleared table", Dealing(0, 1), AfterDraw(InPlay()), {},
          "Next deal, number 4711. Waste 2 of clubs, 14 in the stock. Score 40."},
         {"the cleared table's bonus", WithState(EmptyTable(4300), GameState::Cleared), EmptyTable(4820), {}, "Table cleared. Score 4820."},
+        {"the last play leaves no move", LastPlayLeft(), AfterPlay(LastPlayLeft(), 4), {},
+         "7 of hearts on 6 of diamonds. Score 80, SUPER 2. No more moves: the stock is empty and no card plays. "
+         "Score 80. M: menu for a new deal."},
+        {"the last draw leaves no move", OneInStockNoAce(), AfterDraw(OneInStockNoAce()), {},
+         "Drew king of diamonds, the stock is empty. No more moves: the stock is empty and no card plays. Score 40. "
+         "M: menu for a new deal."},
+        {"back to a deal that is over: said once already", WithState(AfterPlay(LastPlayLeft(), 4), GameState::Menu),
+         AfterPlay(LastPlayLeft(), 4), {}, "Back to the game."},
         {"no change", play, play, {}, ""},
         {"a step on the title", WithState(play, GameState::Title), WithState(play, GameState::Title), {}, ""},
     };
@@ -207,6 +239,33 @@ TEST(Words, TheWholePosition) {
               "Kestrel. Space or Enter starts a deal; W says the position.");
 }
 
+// The same deal dealt again with the stock as it was (no draw since): the
+// waste is the deal's first waste card, not the card played before.
+TEST(Words, TheWasteCardFollowsTheSameDealAgain) {
+    Moment dealt = SevenOfHeartsNearest();
+    dealt.record.cardsDealt = FIRST_WASTE_POSITION;
+    dealt.record.stockLeft = 16;
+    dealt.waste = dealt.record.Deck[FIRST_WASTE_POSITION];
+    const Moment played = assist::NextMoment(dealt, AfterPlay(dealt, 4).record);
+    ASSERT_EQ(played.waste, Hearts(7));
+    Moment menu = assist::NextMoment(played, WithState(played, GameState::Menu).record);
+    Moment again = menu;
+    again.record.gameState = GameState::Deal;
+    again.record.replayDeal = 1;
+    again = assist::NextMoment(menu, again.record);
+    const struct {
+        const char* what;
+        Moment before;
+    } cases[] = {{"through the Deal state", again}, {"the table refilled, the Deal step unseen", menu}};
+    for (const auto& c : cases) {
+        const Moment next = assist::NextMoment(c.before, dealt.record);
+        EXPECT_EQ(next.waste, dealt.record.Deck[FIRST_WASTE_POSITION]) << c.what;
+    }
+    EXPECT_EQ(Sentence(again, assist::NextMoment(again, dealt.record)),
+              "Same deal again, number 4711. Waste " + assist::CardName(dealt.record.Deck[FIRST_WASTE_POSITION]) +
+                  ", 16 in the stock. Score 40.");
+}
+
 // The waste card follows plays, draws and deals, which the record keeps only by rank.
 TEST(Words, TheWasteCardIsFollowed) {
     const Moment play = SevenOfHeartsNearest();
@@ -218,6 +277,43 @@ TEST(Words, TheWasteCardIsFollowed) {
     dealt.Deck[Clubs(9)] = FIRST_WASTE_POSITION;
     dealt.cardsDealt = FIRST_WASTE_POSITION;
     EXPECT_EQ(assist::NextMoment(play, dealt).waste, Clubs(9));
+}
+
+// H's words: the move named with its card and the waste it goes on.
+TEST(Words, HintsInWords) {
+    using Next = assist::HintWords::Next;
+    const Moment play = SevenOfHeartsNearest();  // column 4's 7 of hearts plays on the 6 of diamonds
+    Moment none = InPlay();                       // nothing plays on the 6 of diamonds
+    PutNearest(&none, 4, Clubs(9));
+    const struct {
+        const char* what;
+        Moment now;
+        assist::HintWords hint;
+        const char* sentence;
+    } cases[] = {
+        {"a column", play, {Next::Column, 4, true}, "Hint: column 4, the 7 of hearts onto the 6 of diamonds."},
+        {"a draw while a card plays", play, {Next::Draw, 0, true}, "Hint: draw."},
+        {"a draw when nothing plays", none, {Next::Draw, 0, true}, "No card can be played: draw."},
+        {"the best line's column", play, {Next::Column, 4, false},
+         "Cannot be cleared any more. For the best score: column 4, the 7 of hearts onto the 6 of diamonds."},
+        {"the best line's draw", play, {Next::Draw, 0, false}, "Cannot be cleared any more. For the best score: draw."},
+        {"the best line's draw, nothing plays", none, {Next::Draw, 0, false},
+         "Cannot be cleared any more. No card can be played: draw."},
+        {"nothing left", StockEmpty(), {Next::Nothing, 0, false}, "Cannot be cleared any more. No card is left to play."},
+        {"on the title", WithState(play, GameState::Title), {Next::Refused, 0, true}, "No hint: no deal on the table."},
+        {"on a cleared table", WithState(play, GameState::Cleared), {Next::Refused, 0, true}, "No hint: the table is cleared."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(assist::HintSentence(c.now, c.hint), c.sentence) << c.what;
+}
+
+TEST(Words, VerdictPanelAndQuitInWords) {
+    EXPECT_EQ(assist::VerdictSentence(assist::Outlook::kClearable), "Can be cleared.");
+    EXPECT_EQ(assist::VerdictSentence(assist::Outlook::kStuck), "Cannot be cleared any more.");
+    EXPECT_EQ(assist::VerdictSentence(assist::Outlook::kUnknown), "");
+    EXPECT_EQ(assist::PanelInWords({"  Deals   12 ", "", "Won  3.", "   "}), "Deals 12. Won 3.");
+    EXPECT_EQ(assist::PanelInWords({}), "");
+    EXPECT_EQ(assist::QuitSentence(InPlay()), "Kestrel closed. Score 40.");
+    EXPECT_EQ(assist::QuitSentence(WithState(InPlay(), GameState::Title)), "Kestrel closed.");
 }
 
 // Names follow the art: blocks of 13 are spades, hearts, clubs, diamonds.

@@ -510,7 +510,7 @@ test('keyboard play: a column key plays, a burst of column keys plays them in or
   await said(page, /^Kestrel\. Space or Enter starts a deal/, 'the greeting');
   await page.keyboard.press('Enter');
   assert.equal(await dealShown(page), `Deal ${KEYS_DEAL}`);
-  await said(page, new RegExp(`^Same deal again, number ${KEYS_DEAL}\\.`), 'the deal');
+  await said(page, new RegExp(`^Deal number ${KEYS_DEAL}\\.`), 'the deal');
   await page.waitForTimeout(300);
   const dealt = await canvasPixels(page);
   await page.keyboard.press(first);
