@@ -324,6 +324,8 @@ TEST_F(CompanionGame, AssistantAndStatisticsKeysMakeNoMove) {
     EXPECT_EQ(gameRecord.score, dealt.score);
     EXPECT_TRUE(Recorded().empty());
 
+    Type(" ");  // a draw: only a deal with a move is recorded
+    StepAllTyped();
     Type("\x1bN");  // a new deal ends this one
     StepAllTyped();
     ASSERT_TRUE(StepUntil([] { return gameRecord.gameState == GameState::Play; }));
@@ -334,6 +336,10 @@ TEST_F(CompanionGame, AssistantAndStatisticsKeysMakeNoMove) {
     EXPECT_EQ(ended.hints, 1u);
     EXPECT_EQ(vdev::StatusText().find(" hint"), std::string::npos) << "the hints were carried to the next deal";
 
+    whole_.Finish();  // the game ends with this deal untouched: not a deal played
+    EXPECT_EQ(Recorded().size(), 1u);
+    Type(" ");
+    StepAllTyped();
     whole_.Finish();  // the game ends with this deal in play
     ASSERT_EQ(Recorded().size(), 2u);
     EXPECT_EQ(Recorded()[1].ending, assist::DealEnding::Quit);
