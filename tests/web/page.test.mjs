@@ -609,15 +609,17 @@ test('a deal cleared by keys is kept in the page\'s storage, the next one as qui
   const entries = await storedEntries(page);
   assert.equal(entries.length, 1, JSON.stringify(entries));
   assert.match(entries[0], new RegExp(`^kestrel-stats 1 deal=${deal} end=cleared score=\\d+ carried=0 left=0 moves=50 hints=0 `));
-  // The next deal is in play when the page goes: it is kept as quit, with the score it carried.
+  // The next deal is in play, a card drawn, when the page goes: it is kept as quit, with the score it carried.
   await said(page, /^Next deal, number \d+\./, 'the next deal');
+  await page.keyboard.press('Space');
+  await page.waitForFunction(() => /^Drew .*, 15 left\./.test(document.querySelector('#spoken p:last-child')?.textContent ?? ''), null, { timeout: 10000 });
   const score = /score=(\d+)/.exec(entries[0])[1];
   await page.reload();
   await page.waitForFunction(() => KestrelPage.stats.framesDrawn >= 2);
   const kept = await storedEntries(page);
   assert.equal(kept.length, 2, JSON.stringify(kept));
   assert.equal(kept[0], entries[0]);
-  assert.match(kept[1], new RegExp(`^kestrel-stats 1 deal=\\d+ end=quit score=${score} carried=${score} left=35 moves=0 `));
+  assert.match(kept[1], new RegExp(`^kestrel-stats 1 deal=\\d+ end=quit score=${score} carried=${score} left=35 moves=1 `));
   await page.keyboard.press('s');
   await page.waitForFunction(() => KestrelPage.stats.overlay.panel !== null, null, { timeout: 5000 });
   await said(page, new RegExp(`^STATISTICS\\. Played 2, cleared 1\\. Clear rate 50%\\..* ${deal} cleared ${score}\\.`), 'the cleared deal');
@@ -641,7 +643,8 @@ test('two pages of one browser playing at once each keep their deal', async () =
   }
   for (const { page, deal } of pages) {
     await page.bringToFront();
-    await page.keyboard.press(clearingLine(deal).find((move) => move !== 'D'));
+    const first = clearingLine(deal)[0];  // a move that plays from the opening: only a deal with a move is kept
+    await page.keyboard.press(first === 'D' ? 'Space' : first);
     await page.keyboard.press('Escape');
     await said(page, /^Menu\./, 'the menu');
   }
