@@ -34,17 +34,30 @@ bool Moved(const GameRecord& before, const GameRecord& after) {
 UndoHistory::UndoHistory() = default;
 UndoHistory::~UndoHistory() = default;
 
+// Taking overwrites every byte, so a new one is left uninitialised.
 UndoHistory::Kept UndoHistory::TakeNow() {
-    Kept now = spare_ != nullptr ? std::move(spare_) : std::make_unique<savestate::Snapshot>();
+    Kept now;
+    if (spares_.empty()) {
+        now.reset(new savestate::Snapshot);
+    } else {
+        now = std::move(spares_.back());
+        spares_.pop_back();
+    }
     savestate::Take(now.get());
     return now;
 }
 
+void UndoHistory::Spare(Kept kept) {
+    if (kept != nullptr) spares_.push_back(std::move(kept));
+}
+
+// What a deal kept serves the next one.
 void UndoHistory::Forget() {
-    if (last_ != nullptr && spare_ == nullptr) spare_ = std::move(last_);
-    last_.reset();
-    undo_.clear();
-    redo_.clear();
+    Spare(std::move(last_));
+    for (std::vector<Kept>* kept : {&undo_, &redo_}) {
+        for (Kept& snapshot : *kept) Spare(std::move(snapshot));
+        kept->clear();
+    }
 }
 
 void UndoHistory::BetweenSteps() {
@@ -58,9 +71,10 @@ void UndoHistory::BetweenSteps() {
     if (last_ != nullptr && !SameDeal(last_->record, now->record)) Forget();
     if (last_ != nullptr && Moved(last_->record, now->record)) {
         undo_.push_back(std::move(last_));
+        for (Kept& snapshot : redo_) Spare(std::move(snapshot));
         redo_.clear();
     }
-    spare_ = std::move(last_);
+    Spare(std::move(last_));
     last_ = std::move(now);
 }
 

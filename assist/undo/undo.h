@@ -44,11 +44,12 @@ private:
     using Kept = std::unique_ptr<savestate::Snapshot>;
     Kept TakeNow();
     void Forget();
+    void Spare(Kept kept);
     // Puts the last of `from` back and keeps the game as it is now on `keep`.
     void Switch(std::vector<Kept>* from, std::vector<Kept>* keep);
 
-    Kept last_;   // the game at the last step boundary seen in play; null when none
-    Kept spare_;  // room for the next look, so a look without a move allocates nothing
+    Kept last_;                // the game at the last step boundary seen in play; null when none
+    std::vector<Kept> spares_; // room for the next looks: a snapshot's first use faults its pages in
     std::vector<Kept> undo_;
     std::vector<Kept> redo_;
 };

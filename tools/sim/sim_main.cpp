@@ -62,6 +62,7 @@ struct Run {
     bool closeQueued = false;
     bool frameFailed = false;
     bool restored = false;  // undo or redo changed the screen since the last step began
+    bool undoing = false;   // the script undoes or redoes: the history looks at every step
     assist::UndoHistory history;
 };
 
@@ -202,7 +203,7 @@ void OnIdle() {
         }
     }
     if (vdev::QueuedEvents() > 0) return;
-    run.history.BetweenSteps();
+    if (run.undoing) run.history.BetweenSteps();
     if (run.pendingSteps > 0) --run.pendingSteps;
     run.presentsAtStepStart = vdev::Presents();
 }
@@ -232,6 +233,7 @@ int main(int argc, char** argv) {
     std::string problem = cli::ReadBounded(run.options.script, SCRIPT_LIMIT, &text);
     if (!problem.empty()) Fail("script: " + problem);
     if (!sim::ParseScript(text, &run.commands, &problem)) Fail("script " + problem);
+    run.undoing = std::any_of(run.commands.begin(), run.commands.end(), ActsBetweenSteps);
     if (!run.options.frames.empty()) {
         problem = cli::PrepareOutputFolder(run.options.frames);
         if (!problem.empty()) Fail("--frames: " + problem);
