@@ -46,7 +46,7 @@ namespace {
 
 bool Same(const void* a, const void* b, std::size_t size) { return std::memcmp(a, b, size) == 0; }
 
-// Every field of the record, in its order; the record is only 32-bit words.
+// The record's words in order, all but its state (EachField adds it).
 template <typename Record, typename Visit>
 void EachRecordWord(Record& g, Visit visit) {
     for (auto& card : g.Deck) visit(card);
@@ -120,6 +120,19 @@ bool OneOrZero(int32_t value) { return value == 0 || value == 1; }
 
 bool CardOrNone(int32_t card) { return card >= 0 && card <= DECK_CARDS; }
 
+// Positions 1..52 hold every card once, or (before the first deal) none.
+bool DeckPossible(const GameRecord& g) {
+    bool seen[DECK_CARDS + 1] = {};
+    int zeros = 0;
+    for (int position = 1; position <= DECK_CARDS; ++position) {
+        const CardId card = g.Deck[position];
+        if (!CardOrNone(card) || (card != 0 && seen[card])) return false;
+        seen[card] = true;
+        zeros += card == 0;
+    }
+    return zeros == 0 || zeros == DECK_CARDS;
+}
+
 // Values the game can hold between steps: a save state with others would
 // send it where it has never been.
 bool Possible(const Snapshot& s) {
@@ -131,8 +144,7 @@ bool Possible(const Snapshot& s) {
     if (s.stylusX < 0 || s.stylusX > 0xFFFF || s.stylusY < 0 || s.stylusY > 0xFFFF) return false;
     for (int16_t key : s.keyStates)
         if (!OneOrZero(key)) return false;
-    for (CardId card : g.Deck)
-        if (!CardOrNone(card)) return false;
+    if (!DeckPossible(g)) return false;
     for (const auto& column : g.Tableau)
         for (CardId card : column)
             if (!CardOrNone(card)) return false;

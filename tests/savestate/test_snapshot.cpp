@@ -198,11 +198,24 @@ TEST_F(ByteForm, RoundTripsExactlyWithZlibsCheckValue) {
     EXPECT_EQ(Difference(taken_, *TakeNow()), "");
 }
 
+// Before the first deal the deck is all zeros: a state the game has.
+TEST_F(ByteForm, TheTitleBeforeAnyDealRoundTrips) {
+    game_fixture::ResetWorld();
+    Step();
+    ASSERT_EQ(gameRecord.gameState, GameState::Title);
+    const auto title = TakeNow();
+    const std::vector<uint8_t> bytes = savestate::Serialise(*title);
+    auto parsed = std::make_unique<Snapshot>();
+    ASSERT_EQ(savestate::Parse(bytes.data(), bytes.size(), parsed.get()), savestate::ParseResult::Ok);
+    EXPECT_EQ(Difference(*title, *parsed), "");
+}
+
 // Where the fields lie in the byte form: after the 16-byte header, the
 // record's words in order, then the flags.
 constexpr size_t kHeader = 16;
 size_t RecordAt(size_t offset) { return kHeader + offset; }
 const size_t kStateAt = RecordAt(offsetof(GameRecord, gameState));
+const size_t kDeckAt = RecordAt(offsetof(GameRecord, Deck));  // position 0, never read
 const size_t kTableauAt = RecordAt(offsetof(GameRecord, Tableau) + (1 * (ROWS + 1) + 1) * 4);
 const size_t kLatchAt = RecordAt(sizeof(GameRecord));
 
@@ -241,6 +254,7 @@ TEST_F(ByteForm, RefusesWhatIsNotOneWholeSaveStateOfThisGame) {
         {"a sixth game state", [](auto* b) { PutWord(b, kStateAt, 5); Reseal(b); }, R::Impossible},
         {"a latch of 2", [](auto* b) { PutWord(b, kLatchAt, 2); Reseal(b); }, R::Impossible},
         {"card 53 on the table", [](auto* b) { PutWord(b, kTableauAt, 53); Reseal(b); }, R::Impossible},
+        {"a card twice in the deck", [](auto* b) { PutWord(b, kDeckAt + 4, (*b)[kDeckAt + 8]); Reseal(b); }, R::Impossible},
     };
     for (const Refusal& refusal : refusals) {
         std::vector<uint8_t> bytes = bytes_;
