@@ -24,6 +24,7 @@
 #include "gfx/reference/plain_drawing.h"
 #include "gfx/surface.h"
 #include "host/virtual/virtual_device.h"
+#include "savestate/snapshot.h"
 
 extern char** environ;
 
@@ -286,6 +287,29 @@ void BM_WholeGame(benchmark::State& state) {
     state.counters["steps_per_s"] = state.counters["per_s"].value * static_cast<double>(steps);
 }
 
+// ---- Save states ----
+
+// A snapshot of a dealt table taken, or put back, beside one frame's copy:
+// it holds two frames (the back buffer and the screen) and the record.
+void BM_Snapshot(benchmark::State& state, bool restore) {
+    if (!EnsureWorld(state)) return;
+    DealTable();
+    surface.Present();
+    static savestate::Snapshot* snapshot = new savestate::Snapshot();
+    savestate::Take(snapshot);
+    if (restore) {
+        kbench::AgainstFloor(state, [] { savestate::Restore(*snapshot); }, CopyFrame);
+    } else {
+        kbench::AgainstFloor(state, [] {
+            savestate::Take(snapshot);
+            benchmark::DoNotOptimize(snapshot);
+            benchmark::ClobberMemory();
+        }, CopyFrame);
+    }
+    state.counters["bytes"] = static_cast<double>(sizeof(savestate::Snapshot));
+    state.counters["serialised_bytes"] = static_cast<double>(savestate::Serialise(*snapshot).size());
+}
+
 void RegisterAll() {
     using benchmark::kMicrosecond;
     using benchmark::kMillisecond;
@@ -310,6 +334,8 @@ void RegisterAll() {
         ->Unit(kMicrosecond);
     benchmark::RegisterBenchmark("LoadAllImages", BM_LoadAllImages)->UseManualTime()->Unit(kMicrosecond);
     benchmark::RegisterBenchmark("StartDeal", BM_StartDeal)->UseManualTime()->Unit(kMicrosecond);
+    benchmark::RegisterBenchmark("Snapshot/take", BM_Snapshot, false)->UseManualTime()->Unit(kMicrosecond);
+    benchmark::RegisterBenchmark("Snapshot/restore", BM_Snapshot, true)->UseManualTime()->Unit(kMicrosecond);
     benchmark::RegisterBenchmark("WholeGame/kestrel-sim", BM_WholeGame)->UseManualTime()->Unit(kMillisecond);
 }
 

@@ -50,6 +50,19 @@ inline bool PanelOnScreen(const PanelPlace& p) {
 }
 // Called by SetPanel of every backend: whether a panel may be shown.
 
+// ---- The shown frame: what save states take and put back ----
+
+const uint16_t* ShownFrame();
+// Called by the save states (savestate/) between steps: the last frame the
+// host was given, by a present or by ShowFrame; kFrameBytes laid out like
+// the back buffer, all zero before the first. Valid until the next frame.
+
+void ShowFrame(const uint16_t* pixels);
+// Called by the save states' restore, between steps: shows kFrameBytes of
+// pixels as the screen, as a present would (and while the display is
+// suspended, once it is back), without touching the game's back buffer.
+// ShownFrame gives them from then on.
+
 // ---- The game's wait ----
 
 void WakeGame();

@@ -229,6 +229,53 @@ TEST(Sim, FocusLostSkipsFramesAndTheNextFrameAfterItIsWhole) {
     EXPECT_EQ(ReadFile(frames + "/final.png"), ReadFile(frames + "/step-00005.png"));
 }
 
+// The game as a state line shows it, without the device's counters and the
+// step's number, which undo does not take back.
+std::string GameFields(const std::string& state) {
+    std::string game;
+    for (const char* key : {"state", "score", "superBonus", "stockLeft", "cardsDealt", "wasteRank", "wasteOffset",
+                            "dealSeed", "carryScore", "replayDeal", "tapLatch", "tableau", "deck"})
+        game += std::string(key) + "=" + Field(state, key) + " ";
+    return game;
+}
+
+// Two draws, undone and redone between steps; an undo on the title, one
+// past the deal's start and a redo after a new move do nothing. The step
+// after an undo shows the restored screen although it presents nothing.
+TEST(Sim, UndoAndRedoActBetweenStepsAndShowTheirResult) {
+    const std::string frames = testing_support::TempFolder("undo-frames");
+    const std::string draw = "key A down\nstep\nkey A up\nstep\n";
+    const SimRun run = RunSim("undo\n" + std::string(TAP_TITLE_AND_DEAL) + "step\n" +  // steps 1-3
+                                  draw + draw +                                         // 4-7
+                                  "undo\nstep\n"                                        // 8: as after 5
+                                  "redo\nstep\n"                                        // 9: as after 7
+                                  "undo\nundo\nundo\nstep\n"                            // 10: as after 3
+                                  "redo\nstep\n" +                                      // 11: as after 5
+                                  draw +                                                // 12-13: as 6-7
+                                  "redo\nstep\n",                                       // 14: nothing to redo
+                              "--state --tick0 5000 --frames " + frames);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_EQ(run.states.size(), 14u);
+    const auto game = [&run](size_t step) { return GameFields(run.states[step - 1]); };
+    EXPECT_EQ(Field(run.states[0], "state"), "Deal") << "the undo on the title did nothing";
+    EXPECT_EQ(Number(run.states[2], "cardsDealt"), 36);
+    EXPECT_EQ(Number(run.states[6], "cardsDealt"), 38);
+    EXPECT_EQ(game(8), game(5));
+    EXPECT_EQ(game(9), game(7));
+    EXPECT_EQ(game(10), game(3));
+    EXPECT_EQ(game(11), game(5));
+    EXPECT_EQ(game(13), game(7));
+    EXPECT_EQ(game(14), game(13));
+    // Steps 8 to 11 present nothing; their frames are the screens restored.
+    EXPECT_EQ(Number(run.states[10], "presents"), Number(run.states[6], "presents"));
+    EXPECT_EQ(ReadFile(frames + "/step-00008.png"), ReadFile(frames + "/step-00004.png"));
+    EXPECT_EQ(ReadFile(frames + "/step-00009.png"), ReadFile(frames + "/step-00006.png"));
+    EXPECT_EQ(ReadFile(frames + "/step-00010.png"), ReadFile(frames + "/step-00002.png"));
+    EXPECT_EQ(ReadFile(frames + "/step-00011.png"), ReadFile(frames + "/step-00004.png"));
+    EXPECT_FALSE(fs::exists(frames + "/step-00014.png"));
+    EXPECT_EQ(ReadFile(frames + "/final.png"), ReadFile(frames + "/step-00012.png"));
+}
+
 TEST(Sim, TheSameScriptReplaysTheSameRun) {
     const std::string script = std::string(TAP_TITLE_AND_DEAL) + "key A down\nstep\nkey A up\nstep\nwait 5000\nstep 3\n";
     const SimRun first = RunSim(script, "--state --tick0 123456");
@@ -261,6 +308,8 @@ TEST(Sim, BadScriptsAndArgumentsExitWithTwoBeforeTheProgramStarts) {
         {"# fine\n\nkey Q down\n", "", "line 3"},
         {"step 0\n", "", "line 1"},
         {"wait -5\n", "", "line 1"},
+        {"step\nundo 2\n", "", "line 2"},
+        {"redo now\n", "", "line 1"},
         {"", "--frobnicate", "unknown argument"},
         {"", "--tick0 x", "--tick0"},
         {"", "--root", "needs a value"},

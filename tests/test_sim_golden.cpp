@@ -40,6 +40,7 @@ const Recorded RECORDED[] = {
     {"best.txt", 5000u, 243, 171, 0xa3fc46f0df30ed0eull, 0xcb79282a58bfe6c0ull},
     {"wrap.txt", 4294967000u, 134, 68, 0x3e47556693b48080ull, 0x029f2eaac053c695ull},
     {"high.txt", 3000000000u, 142, 73, 0x7c30166536ccc756ull, 0xe0dda8d7c452c5afull},
+    {"undo.txt", 5000u, 78, 39, 0x1afca14d795ecaccull, 0x075bf5269c5efd18ull},
 };
 
 // 64-bit FNV-1a.

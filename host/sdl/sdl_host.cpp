@@ -320,6 +320,16 @@ void FrameEnd() {
     ShowWaitingFrame(d);
 }
 
+const uint16_t* ShownFrame() { return Host().latest; }
+
+// Shown like a frame the game presented, paced alike.
+void ShowFrame(const uint16_t* pixels) {
+    Desktop& d = Host();
+    std::memcpy(d.latest, pixels, sizeof d.latest);
+    d.pacer.NewFrame();
+    if (d.window.IsOpen()) ShowWaitingFrame(d);
+}
+
 int FileOpen(const char* devicePath) { return OpenGameFile(devicePath, -1, devicefs::OpenFile); }
 bool FileSize(int file, uint64_t* size) { return devicefs::FileSize(file, size); }
 bool FileSeek(int file, uint64_t offset) { return devicefs::FileSeek(file, offset); }

@@ -236,6 +236,15 @@ void SetMark(const MarkRect& rect) {
     if (rect.w > 0 && rect.h > 0) ++Dev().marksSet;
 }
 
+const uint16_t* ShownFrame() { return Dev().frame; }
+
+// The screen takes the pixels even while suspended: it is the device's own.
+void ShowFrame(const uint16_t* pixels) {
+    std::memcpy(Dev().frame, pixels, sizeof Dev().frame);
+    ++Dev().framesShown;
+    if (Dev().frameHook) Dev().frameHook();
+}
+
 // The device's polls never wait, so there is nothing to end: only counted.
 void WakeGame() { ++wakes; }
 

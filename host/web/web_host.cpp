@@ -346,6 +346,16 @@ void FrameEnd() {
     w.newFrameInStep = true;
 }
 
+const uint16_t* ShownFrame() { return Host().latest; }
+
+// Painted with the next yield, like a frame the game presented.
+void ShowFrame(const uint16_t* pixels) {
+    Web& w = Host();
+    std::memcpy(w.latest, pixels, sizeof w.latest);
+    w.unpainted = true;
+    w.newFrameInStep = true;
+}
+
 int FileOpen(const char* devicePath) { return Host().files.Open(devicePath); }
 bool FileSize(int file, uint64_t* size) { return Host().files.Size(file, size); }
 bool FileSeek(int file, uint64_t offset) { return Host().files.Seek(file, offset); }

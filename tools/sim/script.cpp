@@ -66,6 +66,12 @@ bool ParseLine(const std::vector<std::string>& words, Command* command, std::str
         *why = "expected 'step' or 'step N' with N from 1 to 100000000";
         return false;
     }
+    if (verb == "undo" || verb == "redo") {
+        command->kind = verb == "undo" ? CommandKind::Undo : CommandKind::Redo;
+        if (n == 1) return true;
+        *why = "expected '" + verb + "' alone";
+        return false;
+    }
     *why = "unknown command " + text::Quoted(verb);
     return false;
 }

@@ -8,7 +8,7 @@
 
 namespace sim {
 
-enum class CommandKind { Down, Up, Move, KeyDown, KeyUp, FocusLost, FocusGained, Close, Wait, Step };
+enum class CommandKind { Down, Up, Move, KeyDown, KeyUp, FocusLost, FocusGained, Close, Wait, Step, Undo, Redo };
 
 struct Command {
     CommandKind kind;

@@ -1,6 +1,7 @@
 // kestrel-sim: the whole program on the headless device, driven by a script.
 // Each `step` lets the main loop run game steps; every message queued
-// before it is handled first, as in the real loop.
+// before it is handled first, as in the real loop. `undo` and `redo` act
+// between steps, once what was queued before them is handled.
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "assist/undo/undo.h"
 #include "common/text_escape.h"
 #include "game/game_flow.h"
 #include "game/game_record.h"
@@ -59,6 +61,9 @@ struct Run {
     uint64_t presentsAtStepStart = 0;
     bool closeQueued = false;
     bool frameFailed = false;
+    bool restored = false;  // undo or redo changed the screen since the last step began
+    bool undoing = false;   // the script undoes or redoes: the history looks at every step
+    assist::UndoHistory history;
 };
 
 Run run;
@@ -145,7 +150,8 @@ void PrintState(uint64_t step) {
 void ReportFinishedSteps() {
     while (run.reportedSteps < vdev::Steps()) {
         ++run.reportedSteps;
-        const bool presented = vdev::Presents() > run.presentsAtStepStart;
+        const bool presented = vdev::Presents() > run.presentsAtStepStart || run.restored;
+        run.restored = false;
         if (run.options.state) PrintState(run.reportedSteps);
         if (presented && !run.options.frames.empty()) {
             char name[32];
@@ -172,21 +178,32 @@ void QueueCommand(const sim::Command& command) {
         case sim::CommandKind::Close: vdev::QueueClose(); break;
         case sim::CommandKind::Wait: vdev::AdvanceTick(command.a); break;
         case sim::CommandKind::Step: run.pendingSteps = command.a; break;
+        case sim::CommandKind::Undo: run.restored |= run.history.Undo(); break;
+        case sim::CommandKind::Redo: run.restored |= run.history.Redo(); break;
     }
 }
 
+bool ActsBetweenSteps(const sim::Command& command) {
+    return command.kind == sim::CommandKind::Undo || command.kind == sim::CommandKind::Redo;
+}
+
 // Called whenever the game finds no message waiting: either a step is
-// granted (nothing queued) or the script is read on to its next `step`.
+// granted (nothing queued) or the script is read on to its next `step`. An
+// undo or redo waits until what was queued before it has been handled.
 void OnIdle() {
     ReportFinishedSteps();
     if (run.pendingSteps == 0) {
-        while (run.next < run.commands.size() && run.pendingSteps == 0) QueueCommand(run.commands[run.next++]);
+        while (run.next < run.commands.size() && run.pendingSteps == 0) {
+            if (ActsBetweenSteps(run.commands[run.next]) && vdev::QueuedEvents() > 0) break;
+            QueueCommand(run.commands[run.next++]);
+        }
         if (run.next == run.commands.size() && run.pendingSteps == 0 && !run.closeQueued) {
             vdev::QueueClose();  // the script is used up: close the window, as a player would
             run.closeQueued = true;
         }
     }
     if (vdev::QueuedEvents() > 0) return;
+    if (run.undoing) run.history.BetweenSteps();
     if (run.pendingSteps > 0) --run.pendingSteps;
     run.presentsAtStepStart = vdev::Presents();
 }
@@ -216,6 +233,7 @@ int main(int argc, char** argv) {
     std::string problem = cli::ReadBounded(run.options.script, SCRIPT_LIMIT, &text);
     if (!problem.empty()) Fail("script: " + problem);
     if (!sim::ParseScript(text, &run.commands, &problem)) Fail("script " + problem);
+    run.undoing = std::any_of(run.commands.begin(), run.commands.end(), ActsBetweenSteps);
     if (!run.options.frames.empty()) {
         problem = cli::PrepareOutputFolder(run.options.frames);
         if (!problem.empty()) Fail("--frames: " + problem);

@@ -1,0 +1,57 @@
+// Undo and redo of the deal in play, on the save states (savestate/): the
+// game's whole state from before each move is kept, and putting it back is
+// the undo. A move is a play or a draw; anything else (the banner, the menu,
+// a touch that plays nothing) is not one and is never undone on its own.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "savestate/snapshot.h"
+
+namespace assist {
+
+class UndoHistory {
+public:
+    UndoHistory();
+    ~UndoHistory();
+    UndoHistory(const UndoHistory&) = delete;
+    UndoHistory& operator=(const UndoHistory&) = delete;
+
+    void BetweenSteps();
+    // Called right before each step (the companion's BetweenSteps, the
+    // simulator's idle): notices the move the last step made, if any, and
+    // keeps the state from before it; a new move forgets what was undone. A
+    // new deal, the title or a cleared table forgets everything.
+
+    bool Undo();
+    // Called between steps. In play with a move of this deal to undo: puts
+    // the game back as it was right before the last move (record, screen,
+    // flags; the stylus, keys and latch stay as they are now, so a held
+    // touch never plays again) and keeps the undone move for Redo. Else
+    // changes nothing and returns false: on the title, in the menu, on a
+    // cleared table, or before the deal's first move.
+
+    bool Redo();
+    // Called between steps. In play with an undone move: puts it back, as
+    // the game was when it was undone. Else changes nothing and returns false.
+
+    std::size_t UndoCount() const { return undo_.size(); }
+    std::size_t RedoCount() const { return redo_.size(); }
+
+private:
+    using Kept = std::unique_ptr<savestate::Snapshot>;
+    Kept TakeNow();
+    void Forget();
+    void Spare(Kept kept);
+    // Puts the last of `from` back and keeps the game as it is now on `keep`.
+    void Switch(std::vector<Kept>* from, std::vector<Kept>* keep);
+
+    Kept last_;                // the game at the last step boundary seen in play; null when none
+    std::vector<Kept> spares_; // room for the next looks: a snapshot's first use faults its pages in
+    std::vector<Kept> undo_;
+    std::vector<Kept> redo_;
+};
+
+}  // namespace assist
