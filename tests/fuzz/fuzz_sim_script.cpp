@@ -26,6 +26,8 @@ std::string Write(const sim::Command& c) {
         case CommandKind::Close: return "close";
         case CommandKind::Wait: return "wait " + std::to_string(c.a);
         case CommandKind::Step: return "step " + std::to_string(c.a);
+        case CommandKind::Undo: return "undo";
+        case CommandKind::Redo: return "redo";
     }
     fuzz::Fail("a command of unknown kind %d", static_cast<int>(c.kind));
 }

@@ -122,6 +122,8 @@ int main(int argc, char** argv) {
         {"deal-draw-play", "down 120 160\nstep\nup 120 160\nstep\nkey A down\nstep\nkey A up\nstep 2\ndown 10 200\nstep\nup 10 200\nclose\n"},
         {"menu", "# the menu items\ndown 10 10\nstep\nup 10 10\nstep\ndown 10 75\nstep\nup 10 75\nmove 10 30\nstep 3\n"},
         {"keys-focus-wait", "key Start down\nkey ExtraC1 up\nfocus lost\nwait 4294967295\nfocus gained\nstep 100000000\r\n"},
+        {"undo-redo", "key A down\nstep\nkey A up\nstep\nundo\nredo\nstep\n"},
+        {"bad-undo", "undo 2\n"},
         {"bad", "down 1 2 3\n"},
         {"bad-number", "wait 4294967296\n"},
         {"bad-key", "key Middle down\n"},
