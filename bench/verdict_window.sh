@@ -63,7 +63,7 @@ failing() { why=$1; return 1; }
 measure_seed() {
   "$bin/kestrel" --deal "$seed" --verdict >/dev/null 2>"$work/kestrel.err" &
   game=$!
-  window=$("$probe" window "$game" 30000) || { failing "no window"; return; }
+  window=$("$probe" window "$game" 30000) || { failing "no window$(head -c 300 "$work/kestrel.err" | tr '\n' ' ' | sed 's/^./; kestrel said: &/')"; return; }
   "$probe" focus "$window"
   within_10s title_is "Kestrel · deal $seed" || { failing "no title"; return; }
   "$probe" watch "$window" space cleared 10000 >"$work/deal" || { failing "no verdict after the deal"; return; }
@@ -97,7 +97,7 @@ for seed in $(seq "$first" "$step" "$last"); do
   if ! measure_seed; then
     echo "seed $seed: $why" >&2
     failed+=("$seed")
-    [ -n "$game" ] && { kill "$game" 2>/dev/null; wait "$game" 2>/dev/null || true; }
+    if [ -n "$game" ]; then kill "$game" 2>/dev/null || true; wait "$game" 2>/dev/null || true; fi
     game=
   fi
 done
