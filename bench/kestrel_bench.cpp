@@ -1,7 +1,8 @@
 // The game's hot paths on the headless device, each beside its floor: a
 // frame's worth of memcpy for the drawing, one read per file for the
-// loading, the bare start and end of the process for a whole game. The
-// plain versions the tests hold the game to run beside the game's own.
+// loading, the bare start and end of the process for a whole game, the
+// verdict alone for a hint's search. The plain versions the tests hold the
+// game to run beside the game's own.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "assets/catalogue.h"
+#include "assist/analyst.h"
 #include "bench/against_floor.h"
 #include "bench/summary_reporter.h"
 #include "game/board.h"
@@ -24,6 +26,7 @@
 #include "gfx/reference/plain_drawing.h"
 #include "gfx/surface.h"
 #include "host/virtual/virtual_device.h"
+#include "solver/game_deal.h"
 
 extern char** environ;
 
@@ -286,6 +289,21 @@ void BM_WholeGame(benchmark::State& state) {
     state.counters["steps_per_s"] = state.counters["per_s"].value * static_cast<double>(steps);
 }
 
+// ---- The assistant ----
+
+// A hint asked on a table that cannot be cleared: the verdict, then the
+// best-scoring line. The web page runs it inside one look between two steps
+// (no threads there), holding the tab for as long; its floor is the verdict
+// alone, which the assistant asks for every position anyway.
+void BM_HintSearch(benchmark::State& state, int32_t deal) {
+    const solver::Position position = solver::DealPosition(deal);
+    bool hinted = true;
+    kbench::AgainstFloor(
+        state, [&] { hinted = assist::Analyse({0, position, true}).hint.has_value() && hinted; },
+        [&] { benchmark::DoNotOptimize(assist::Analyse({0, position, false}).clearable); });
+    if (!hinted) state.SkipWithError("no hint came");
+}
+
 void RegisterAll() {
     using benchmark::kMicrosecond;
     using benchmark::kMillisecond;
@@ -311,6 +329,8 @@ void RegisterAll() {
     benchmark::RegisterBenchmark("LoadAllImages", BM_LoadAllImages)->UseManualTime()->Unit(kMicrosecond);
     benchmark::RegisterBenchmark("StartDeal", BM_StartDeal)->UseManualTime()->Unit(kMicrosecond);
     benchmark::RegisterBenchmark("WholeGame/kestrel-sim", BM_WholeGame)->UseManualTime()->Unit(kMillisecond);
+    // Deal 17 cannot be cleared from the start, and its best line is the web test's hint.
+    benchmark::RegisterBenchmark("HintSearch/deal_17", BM_HintSearch, 17)->UseManualTime()->Unit(kMillisecond);
 }
 
 }  // namespace
