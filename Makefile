@@ -63,15 +63,21 @@ play:
 	$(BUILD)/bin/kestrel
 
 # The benchmarks beside their floors: medians of repeated runs, then a
-# summary table; then the desktop game's start-up, memory and idle figures
-# under Xvfb, when it and the X tools are there; then its latency from a
-# click or key to the frame that shows it, over 200 moves; then from a move
-# to its verdict on the window title, over seeds 0..999's opening tables.
+# summary table; then the desktop host's own (the move sound's Play, the
+# clock's rests in a timed wait), when SDL is there; then the desktop game's
+# start-up, memory and idle figures under Xvfb, when it and the X tools are
+# there; then its latency from a click or key to the frame that shows it,
+# over 200 moves; then from a move to its verdict on the window title, over
+# seeds 0..999's opening tables. A deal or seed that fails is named and the
+# bench goes on; it ends with 1 after its figures.
 .PHONY: bench
 bench:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) --target kestrel-bench
 	$(BUILD)/bin/kestrel-bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+	@if cmake --build $(BUILD) --target kestrel-desktop-bench >/dev/null 2>&1; then \
+	  $(BUILD)/bin/kestrel-desktop-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; \
+	else echo "bench: no desktop host figures (they need SDL2)"; fi
 	@if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && \
 	    cmake --build $(BUILD) --target kestrel kestrel-desktop-probe kestrel-floor-xlib kestrel-floor-sdl \
 	      >/dev/null 2>&1; then \

@@ -13,8 +13,9 @@
 // Prints the median and worst over all moves, keys and clicks, how many took
 // longer than one display refresh (as the desktop host takes it from what the
 // X server reports) and which; and the load average before and after. A move
-// whose frame never comes, or that is told as something else, ends the run
-// with a line naming it and exit code 1.
+// whose frame never comes, or that is told as something else, ends its deal
+// with a line naming it; the run goes on with the next deal, prints the
+// figures of the moves timed and ends with exit code 1.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
@@ -53,7 +54,7 @@ constexpr double kSettleTimeoutMs = 10000;
 constexpr double kWordsTimeoutMs = 3000;
 constexpr double kClearedTimeoutMs = 15000;  // the cleared table's sequence runs its timed waits first
 
-// Every failure ends the run with one line.
+// Every failure is told in one line; one in a deal ends that deal, any other the run.
 struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -416,12 +417,25 @@ int Run(const std::string& kestrel, const std::string& solve, int wanted, int fi
     const std::string loadBefore = LoadAverage();
     std::vector<Timed> timed;
     std::string deals;
+    int failed = 0, failedInRow = 0;
     for (int deal = firstDeal; static_cast<int>(timed.size()) < wanted; ++deal) {
-        if (deal >= firstDeal + 100) throw Failure("no clearable deal among 100");
+        if (deal >= firstDeal + 100)
+            throw Failure("100 deals tried (" + std::to_string(failed) + " failed), " + std::to_string(timed.size()) +
+                          " of " + std::to_string(wanted) + " moves timed");
         const std::vector<int> line = ClearingLine(solve, deal);
         if (line.empty()) continue;
-        const int played = probe.PlayDeal(kestrel, deal, line, wanted - static_cast<int>(timed.size()), &timed);
-        deals += " " + std::to_string(deal) + (played < static_cast<int>(line.size()) ? " (in part)" : "");
+        try {
+            const int played = probe.PlayDeal(kestrel, deal, line, wanted - static_cast<int>(timed.size()), &timed);
+            deals += " " + std::to_string(deal) + (played < static_cast<int>(line.size()) ? " (in part)" : "");
+            failedInRow = 0;
+        } catch (const Failure& failure) {  // said, and the next deal goes on
+            const std::string what = failure.what(), name = "deal " + std::to_string(deal);
+            std::fprintf(stderr, "kestrel-latency-probe: %s%s\n", what.rfind(name, 0) == 0 ? "" : (name + ": ").c_str(),
+                         what.c_str());
+            deals += " " + std::to_string(deal) + " (failed)";
+            ++failed;
+            if (++failedInRow == 3) throw Failure("three deals in a row failed");
+        }
     }
     const int reported = probe.ReportedHz();
     const int hz = desktop::PacedRefreshHz(reported);
@@ -440,7 +454,8 @@ int Run(const std::string& kestrel, const std::string& solve, int wanted, int fi
     std::printf("  one display refresh %.1f ms (%d Hz; the X server reports %d Hz%s), frames paced at %u ms\n",
                 refreshMs, hz, reported, reported > 0 ? "" : ", so the host takes its own 60", desktop::RefreshMs(hz));
     std::printf("  load average before %s, after %s\n", loadBefore.c_str(), LoadAverage().c_str());
-    return 0;
+    if (failed > 0) std::printf("  deals that failed: %d (told on standard error)\n", failed);
+    return failed > 0 ? 1 : 0;
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The latency bench itself: a short run prints its figures, and a move that
 # never shows (a draw from an empty stock, asked of it by a stand-in for the
-# solver) ends the run with a line naming that move and exit code 1, instead
-# of a figure.
+# solver) is told in a line naming that move, ends its deal, and the run goes
+# on with the next deal to its figures, then ends with exit code 1.
 #   desktop_latency_test.sh BIN_DIR
 set -uo pipefail
 bin=$1 here=$(dirname "$0")
@@ -26,7 +26,10 @@ chmod +x "$work/solve"
 "$here/desktop_latency.sh" "$bin" 20 "$work/solve" >"$work/out" 2>"$work/err"
 code=$?
 [ "$code" -eq 1 ] || fail "a move that never shows: exit code $code, said: $(cat "$work/out" "$work/err")"
-[ ! -s "$work/out" ] || fail "figures printed despite the failure: $(cat "$work/out")"
 [ "$(cat "$work/err")" = "kestrel-latency-probe: deal 1, move 17 (draw by key): no frame showed it within 5000 ms; told \"No cards left in the stock.\"" ] ||
   fail "a move that never shows was told as: $(cat "$work/err")"
+# Deal 1 timed its 16 draws before the failing one; deal 2 the 4 left.
+grep -q "deals 1 (failed) 2 (in part)\$" "$work/out" || fail "the run did not go on to deal 2: $(cat "$work/out")"
+grep -Eq "^  all +20 moves: median $number ms" "$work/out" || fail "no figures for the moves timed: $(cat "$work/out")"
+grep -q "^  deals that failed: 1 " "$work/out" || fail "the failed deal is not counted: $(cat "$work/out")"
 echo PASS

@@ -13,7 +13,10 @@
 # idle for 10 s on the title and 10 s on a dealt table, over 16 cards drawn
 # from the stock (each a new frame), and idle for 10 s with the stock empty,
 # on SDL's plain window surface (what the game asks for) and, unless SKIP_GL
-# is set, its OpenGL path (SDL_FRAMEBUFFER_ACCELERATION=opengl).
+# is set, its OpenGL path (SDL_FRAMEBUFFER_ACCELERATION=opengl). Last, a
+# second start while the game runs, from its start to its end with 0 once it
+# has asked the first to come forward, beside its floor: `kestrel --version`,
+# the same program started and ended at once.
 set -euo pipefail
 bin=$1 starts=${2:-7}
 probe=$bin/kestrel-desktop-probe
@@ -70,3 +73,20 @@ awk -v xt="$xlib_ms" -v xc="$xlib_cpu" -v xr="$xlib_rss" -v st="$sdl_ms" -v sc="
          st, st / 182, sc, sc / 160, sr / 1024 }'
 measure "window surface"
 [ -n "${SKIP_GL:-}" ] || SDL_FRAMEBUFFER_ACCELERATION=opengl measure "OpenGL"
+
+# The second start, over STARTS starts (medians, in ms).
+"$bin/kestrel" >/dev/null 2>&1 &
+first=$!
+timeout 30 xdotool search --sync --onlyvisible --pid "$first" >/dev/null || { echo "desktop_startup: the first kestrel showed no window" >&2; exit 1; }
+for run in $(seq "$starts"); do
+  started=$(date +%s%N)
+  "$bin/kestrel" >/dev/null 2>&1 || { echo "desktop_startup: a second kestrel ended with $?" >&2; exit 1; }
+  ended=$(date +%s%N)
+  "$bin/kestrel" --version >/dev/null
+  awk -v a="$started" -v b="$ended" -v c="$(date +%s%N)" 'BEGIN { printf "%.3f %.3f\n", (b - a) / 1e6, (c - b) / 1e6 }'
+done >"$work/second"
+kill "$first"
+wait "$first" 2>/dev/null || true
+second_ms=$(awk '{ print $1 }' "$work/second" | median) floor_ms=$(awk '{ print $2 }' "$work/second" | median)
+awk -v s="$second_ms" -v f="$floor_ms" 'BEGIN {
+  printf "second start, raising the first: %.1f ms to its end (x%.2f the floor, kestrel --version: %.1f ms)\n", s, s / f, f }'

@@ -1,7 +1,8 @@
 // The game's hot paths on the headless device, each beside its floor: a
 // frame's worth of memcpy for the drawing, one read per file for the
-// loading, the bare start and end of the process for a whole game. The
-// plain versions the tests hold the game to run beside the game's own.
+// loading, the bare start and end of the process for a whole game, the
+// verdict alone for a hint's search. The plain versions the tests hold the
+// game to run beside the game's own.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "assets/catalogue.h"
+#include "assist/assistant/analyst.h"
 #include "bench/against_floor.h"
 #include "bench/summary_reporter.h"
 #include "game/board.h"
@@ -25,6 +27,7 @@
 #include "gfx/surface.h"
 #include "host/virtual/virtual_device.h"
 #include "savestate/snapshot.h"
+#include "solver/game_deal.h"
 
 extern char** environ;
 
@@ -310,6 +313,21 @@ void BM_Snapshot(benchmark::State& state, bool restore) {
     state.counters["serialised_bytes"] = static_cast<double>(savestate::Serialise(*snapshot).size());
 }
 
+// ---- The assistant ----
+
+// A hint asked on a table that cannot be cleared: the verdict, then the
+// best-scoring line. The web page runs it inside one look between two steps
+// (no threads there), holding the tab for as long; its floor is the verdict
+// alone, which the assistant asks for every position anyway.
+void BM_HintSearch(benchmark::State& state, int32_t deal) {
+    const solver::Position position = solver::DealPosition(deal);
+    bool hinted = true;
+    kbench::AgainstFloor(
+        state, [&] { hinted = assist::Analyse({0, position, true}).hint.has_value() && hinted; },
+        [&] { benchmark::DoNotOptimize(assist::Analyse({0, position, false}).clearable); });
+    if (!hinted) state.SkipWithError("no hint came");
+}
+
 void RegisterAll() {
     using benchmark::kMicrosecond;
     using benchmark::kMillisecond;
@@ -337,6 +355,8 @@ void RegisterAll() {
     benchmark::RegisterBenchmark("Snapshot/take", BM_Snapshot, false)->UseManualTime()->Unit(kMicrosecond);
     benchmark::RegisterBenchmark("Snapshot/restore", BM_Snapshot, true)->UseManualTime()->Unit(kMicrosecond);
     benchmark::RegisterBenchmark("WholeGame/kestrel-sim", BM_WholeGame)->UseManualTime()->Unit(kMillisecond);
+    // Deal 17 cannot be cleared from the start, and its best line is the web test's hint.
+    benchmark::RegisterBenchmark("HintSearch/deal_17", BM_HintSearch, 17)->UseManualTime()->Unit(kMillisecond);
 }
 
 }  // namespace

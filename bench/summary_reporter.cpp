@@ -14,7 +14,9 @@ double CounterOr(const benchmark::BenchmarkReporter::Run& run, const char* name,
 
 std::string Figure(const benchmark::BenchmarkReporter::Run& run) {
     char text[64] = "";
-    if (const double steps = CounterOr(run, "steps_per_s", 0); steps > 0) {
+    if (const double cpu = CounterOr(run, "cpu_pct", -1); cpu >= 0) {
+        std::snprintf(text, sizeof text, "%.2f %% of a core (floor %.2f %%)", cpu, CounterOr(run, "floor_cpu_pct", 0));
+    } else if (const double steps = CounterOr(run, "steps_per_s", 0); steps > 0) {
         std::snprintf(text, sizeof text, "%.0f steps/s", steps);
     } else if (const double entries = CounterOr(run, "entries_per_s", 0); entries > 0) {
         std::snprintf(text, sizeof text, "%.1f M entries/s", entries / 1e6);

@@ -9,7 +9,8 @@
 #   verdict_window.sh BIN_DIR [FIRST LAST [STEP]]    (seeds FIRST..LAST, every STEP-th; 0 999 1)
 # BIN_DIR holds kestrel and kestrel-xprobe. One line per seed ("SEED
 # DEAL_MS FRAME_MS VERDICT_MS") also goes to $VERDICT_WINDOW_LOG when it is set,
-# as each seed is done.
+# as each seed is done. A seed that fails is named on standard error and the
+# run goes on; the figures then leave it out, and the run ends with 1.
 set -euo pipefail
 bin=$(realpath "$1") first=${2:-0} last=${3:-999} step=${4:-1}
 probe=$bin/kestrel-xprobe
@@ -54,13 +55,18 @@ frame_ms() {
 log=${VERDICT_WINDOW_LOG:-/dev/null}
 [ "$log" = /dev/null ] || : >"$log"
 same_look=0
-for seed in $(seq "$first" "$step" "$last"); do
+
+# One seed's figures into the seeds file; on a failure, `why` says what
+# failed and the status is 1.
+why=
+failing() { why=$1; return 1; }
+measure_seed() {
   "$bin/kestrel" --deal "$seed" --verdict >/dev/null 2>"$work/kestrel.err" &
   game=$!
-  window=$("$probe" window "$game" 30000)
+  window=$("$probe" window "$game" 30000) || { failing "no window$(head -c 300 "$work/kestrel.err" | tr '\n' ' ' | sed 's/^./; kestrel said: &/')"; return; }
   "$probe" focus "$window"
-  within_10s title_is "Kestrel · deal $seed" || { echo "seed $seed: no title" >&2; exit 1; }
-  "$probe" watch "$window" space cleared 10000 >"$work/deal" || { echo "seed $seed: no verdict after the deal" >&2; exit 1; }
+  within_10s title_is "Kestrel · deal $seed" || { failing "no title"; return; }
+  "$probe" watch "$window" space cleared 10000 >"$work/deal" || { failing "no verdict after the deal"; return; }
   deal_verdict=$(verdict_ms "$work/deal") deal_frame=$(frame_ms "$work/deal" last)
   # When the solver answers before the game's thread looks for the answer
   # (the worker ran while the game waited for a core), the verdict comes in
@@ -74,12 +80,26 @@ for seed in $(seq "$first" "$step" "$last"); do
   fi
   move_frame=$(frame_ms "$work/move" first)
   [ -n "$deal_frame" ] && [ -n "$move_frame" ] ||
-    { echo "seed $seed: no frame seen: $(cat "$work/deal" "$work/move" | tr '\n' ' ')" >&2; exit 1; }
-  echo "$seed $(( deal_verdict - deal_frame )) $move_frame $move_verdict" | tee -a "$work/seeds" >>"$log"
+    { failing "no frame seen: $(cat "$work/deal" "$work/move" | tr '\n' ' ')"; return; }
+  local figures="$seed $(( deal_verdict - deal_frame )) $move_frame $move_verdict"
   xdotool keydown ctrl keydown q sleep 0.1 keyup q keyup ctrl
-  within_10s gone || { echo "seed $seed: Ctrl+Q did not end the game" >&2; exit 1; }
-  wait "$game" || { echo "seed $seed: kestrel ended with $?: $(cat "$work/kestrel.err")" >&2; exit 1; }
+  within_10s gone || { failing "Ctrl+Q did not end the game"; return; }
+  local code=0
+  wait "$game" || code=$?
   game=
+  [ "$code" -eq 0 ] || { failing "kestrel ended with $code: $(cat "$work/kestrel.err")"; return; }
+  echo "$figures" | tee -a "$work/seeds" >>"$log"
+}
+
+# A seed that fails is named, and the run goes on with the next.
+failed=()
+for seed in $(seq "$first" "$step" "$last"); do
+  if ! measure_seed; then
+    echo "seed $seed: $why" >&2
+    failed+=("$seed")
+    if [ -n "$game" ]; then kill "$game" 2>/dev/null || true; wait "$game" 2>/dev/null || true; fi
+    game=
+  fi
 done
 
 summary() {  # column, what
@@ -88,8 +108,14 @@ summary() {  # column, what
           printf "%-50s median %4d ms, p95 %4d ms, worst %4d ms (seed %d)\n", what, v[int((NR + 1) / 2)], v[p], v[NR], s[NR] }'
 }
 echo "verdict on the window title, seeds $first..$last step $step ($(wc -l <"$work/seeds") deals), X server clock (1 ms grain):"
-summary 2 "opening table on the window -> its verdict"
-summary 3 "a move (Space draws): key -> its frame"
-summary 4 "a move (Space draws): key -> its verdict"
+if [ -s "$work/seeds" ]; then
+  summary 2 "opening table on the window -> its verdict"
+  summary 3 "a move (Space draws): key -> its frame"
+  summary 4 "a move (Space draws): key -> its verdict"
+fi
 echo "moves whose verdict came with their frame, the title unchanged: $same_look"
 echo "one display refresh: 16.7 ms"
+if [ "${#failed[@]}" -gt 0 ]; then
+  echo "seeds that failed (${#failed[@]}): ${failed[*]}" >&2
+  exit 1
+fi

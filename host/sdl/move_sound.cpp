@@ -46,7 +46,27 @@ void SilenceAlsa() {
     if (setHandler != nullptr) setHandler(SilentAlsaError);
 }
 
+SDL_AudioDeviceID TryOpenDevice(SDL_AudioSpec* format) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+    SDL_AudioSpec wanted{};
+    wanted.freq = 44100;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 2;
+    wanted.samples = 1024;
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, format, SDL_AUDIO_ALLOW_ANY_CHANGE);
+    if (device == 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return device;
+}
+
 }  // namespace
+
+SDL_AudioDeviceID OpenAudioDevice(SDL_AudioSpec* format) {
+    SilenceAlsa();
+    if (const SDL_AudioDeviceID device = TryOpenDevice(format)) return device;
+    std::fprintf(stderr, "kestrel: no sound (%s); the game plays silently\n", SDL_GetError());
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    return TryOpenDevice(format);
+}
 
 void SilenceLibraryMessages() { SDL_LogSetOutputFunction(Silently, nullptr); }
 
@@ -89,7 +109,7 @@ std::string MoveSound::Driver() const {
 }
 
 void MoveSound::Run() {
-    OpenDevice();
+    device_ = opener_(&format_);
     std::unique_lock<std::mutex> lock(mutex_);
     ready_.store(true, std::memory_order_release);
     changed_.notify_all();
@@ -108,32 +128,11 @@ void MoveSound::Run() {
     SDL_TLSCleanup();  // SDL's error text for this thread
 }
 
-void MoveSound::OpenDevice() {
-    SilenceAlsa();
-    if (TryOpenDevice()) return;
-    std::fprintf(stderr, "kestrel: no sound (%s); the game plays silently\n", SDL_GetError());
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    TryOpenDevice();
-}
-
-bool MoveSound::TryOpenDevice() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    SDL_AudioSpec wanted{};
-    wanted.freq = 44100;
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = 2;
-    wanted.samples = 1024;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &spec_, SDL_AUDIO_ALLOW_ANY_CHANGE);
-    if (device_ != 0) return true;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
-}
-
 void MoveSound::PlayNow(const std::string& file) {
     if (device_ == 0) return;
     SDL_ClearQueuedAudio(device_);  // the sound before is cut short, whatever comes now
     if (file != loadedFile_ || loaded_.empty()) {  // read and converted once, not every move
-        loaded_ = LoadFor(spec_, file);
+        loaded_ = LoadFor(format_, file);
         loadedFile_ = file;
     }
     if (loaded_.empty()) return;

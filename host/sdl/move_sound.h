@@ -9,23 +9,34 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace desktop {
 
+// Opens the audio device, on the sound's thread: its id (0: none) and, when
+// it opened, the format it takes. The game's is OpenAudioDevice; a test may
+// pass its own, say one that holds the opening back until the test lets it go.
+using DeviceOpener = std::function<SDL_AudioDeviceID(SDL_AudioSpec* format)>;
+
+// SDL's device for the sound (a failing audio driver must not take the video
+// down with it): without one, SDL's silent dummy driver, said once on
+// standard error.
+SDL_AudioDeviceID OpenAudioDevice(SDL_AudioSpec* format);
+
 class MoveSound {
 public:
-    MoveSound() = default;
+    explicit MoveSound(DeviceOpener opener = OpenAudioDevice) : opener_(std::move(opener)) {}
     ~MoveSound();  // stops the sound's thread and closes the device
     MoveSound(const MoveSound&) = delete;
     MoveSound& operator=(const MoveSound&) = delete;
 
-    // Starts opening the audio device on the sound's thread (a failing audio
-    // driver must not take the video down with it; without one, SDL's silent
-    // dummy driver). Returns at once. Once; Play starts it too.
+    // Starts opening the audio device on the sound's thread. Returns at once.
+    // Once; Play starts it too.
     void Start();
     // Plays the file from its start, cutting the sound before short; a
     // missing or unreadable file is silence. Returns at once: while the
@@ -41,10 +52,9 @@ public:
 
 private:
     void Run();  // the sound's thread
-    void OpenDevice();
-    bool TryOpenDevice();
     void PlayNow(const std::string& file);
 
+    DeviceOpener opener_;
     std::thread thread_;
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -56,7 +66,7 @@ private:
 
     // Only the sound's thread touches these, once ready_ is set.
     SDL_AudioDeviceID device_ = 0;
-    SDL_AudioSpec spec_{};
+    SDL_AudioSpec format_{};
     std::string loadedFile_;      // the file last played
     std::vector<Uint8> loaded_;   // its samples in the device's format
 };

@@ -365,24 +365,31 @@ TEST_F(AssistantTest, AStaleVerdictIsNeverShown) {
 }
 
 // With the worker racing the game: every verdict ever put on the line was
-// the one for the position on the table when it was put there.
+// the one for the position on the table when it was put there. However the
+// race went, the last table of each deal gets its verdict once the worker
+// has answered.
 TEST_F(AssistantTest, UnderRapidPlayEveryVerdictShownIsForTheTable) {
     assist::ThreadAnalyst analyst;
     assist::Assistant assistant(analyst, true);
-    int shownVerdicts = 0;
+    // The verdicts a look (or looks) put on the line, each checked against the table.
+    const auto shownAreTrue = [](size_t before) {
+        const bool truth = solver::Solve(solver::PositionOf(gameRecord)).clearable;
+        int shown = 0;
+        for (size_t i = before; i < vdev::StatusTexts().size(); ++i) {
+            const std::string& text = vdev::StatusTexts()[i];
+            if (text.find("clear") == std::string::npos) continue;
+            ++shown;
+            EXPECT_EQ(text.find(truth ? "cannot" : "can be"), std::string::npos) << text;
+        }
+        return shown;
+    };
     for (const int32_t seed : {5, 77, 901}) {
         game_fixture::ResetWorld();
         DealFromTitle(assistant, seed);
         for (int move = 0; move < 40 && gameRecord.gameState == GameState::Play; ++move) {
-            const bool truth = solver::Solve(solver::PositionOf(gameRecord)).clearable;
             const size_t before = vdev::StatusTexts().size();
             assistant.BetweenSteps(gameRecord);
-            for (size_t i = before; i < vdev::StatusTexts().size(); ++i) {
-                const std::string& text = vdev::StatusTexts()[i];
-                if (text.find("clear") == std::string::npos) continue;
-                ++shownVerdicts;
-                EXPECT_EQ(text.find(truth ? "cannot" : "can be"), std::string::npos) << text;
-            }
+            shownAreTrue(before);
             const solver::Position now = solver::PositionOf(gameRecord);
             solver::Move next{0};
             for (int col = COLUMNS; col >= 1; --col)
@@ -392,8 +399,13 @@ TEST_F(AssistantTest, UnderRapidPlayEveryVerdictShownIsForTheTable) {
             if (move % 3 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));  // sometimes in time
             PlayMove(assistant, next);
         }
+        const size_t before = vdev::StatusTexts().size();
+        ASSERT_TRUE(StepUntilSaid(assistant, "clear")) << "no verdict for deal " << seed << "'s last table";
+        shownAreTrue(before);
+        const bool truth = solver::Solve(solver::PositionOf(gameRecord)).clearable;
+        EXPECT_NE(assistant.Status().find(truth ? "can be cleared" : "cannot be cleared"), std::string::npos)
+            << "deal " << seed << ": " << assistant.Status();
     }
-    EXPECT_GT(shownVerdicts, 0);
 }
 
 TEST_F(AssistantTest, TheVerdictIsOffUntilToggled) {

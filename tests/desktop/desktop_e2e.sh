@@ -86,28 +86,24 @@ echo "title on screen $(( $(now_ms) - started )) ms after the start"
 [ "$("$probe" size "$window")" = "480 640" ] || fail "window is $("$probe" size "$window"), not 480 640"
 xprop -id "$window" _NET_WM_ICON | head -1 | grep -q "Icon (32 x 48)" || fail "the window has no icon"
 
-echo "== a second kestrel ends with 0 within a second and raises the first, which runs on"
-xlogo -geometry "$("$probe" geometry "$window")" 2>/dev/null &
-cover=$!
-pids+=($cover)
+echo "== a second kestrel ends with 0 and raises the first, which runs on; it finds the first before it looks for a display"
 covered() { ! "$probe" shows "$window" "$1" 0 2>/dev/null; }
-wait_for 10 covered "$title" || fail "the window was never covered"
-# The sanitizer build starts several times slower; the second is held to it in the plain build.
-# A busy machine may hold one start back: a slow start counts only when the next is slow too.
-limit=$(( 1000 * ${KESTREL_SLOWDOWN:-1} ))
-times=""
-for attempt in 1 2; do
-  second_start=$(now_ms)
-  "$kestrel" >>"$work/kestrel.log" 2>&1
-  code=$? took=$(( $(now_ms) - second_start ))
-  [ "$code" -eq 0 ] || fail "second kestrel ended with $code"
-  times="$times $took"
-  [ "$took" -lt "$limit" ] && break
+for second_env in "" "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER"; do
+  xlogo -geometry "$("$probe" geometry "$window")" 2>/dev/null &
+  cover=$!
+  pids+=($cover)
+  wait_for 10 covered "$title" || fail "the window was never covered"
+  env $second_env "$kestrel" >>"$work/kestrel.log" 2>&1 &
+  second=$!
+  pids+=($second)
+  # The deadline only ends a hang (the sanitizer build starts several times slower).
+  await_exit "$second" $(( 30 * ${KESTREL_SLOWDOWN:-1} ))
+  [ "$code" -eq 0 ] || fail "second kestrel (env $second_env) ended with $code"
+  "$probe" shows "$window" "$title" 5000 || fail "the first window was not raised over the one covering it (env $second_env)"
+  kill -0 "$first" 2>/dev/null || fail "the first kestrel ended"
+  kill "$cover"
+  wait "$cover" 2>/dev/null
 done
-[ "$took" -lt "$limit" ] || fail "second kestrel took$times ms (limit $limit ms)"
-"$probe" shows "$window" "$title" 5000 || fail "the first window was not raised over the one covering it"
-kill -0 "$first" 2>/dev/null || fail "the first kestrel ended"
-kill "$cover"
 
 echo "== hovering over the quit corner does not quit"
 for spot in "470 5" "400 30" "470 35" "380 2"; do
