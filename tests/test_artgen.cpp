@@ -213,9 +213,9 @@ TEST_F(ArtgenTest, MoveSoundIsAShortUnclippedClickIn16BitMonoPcm) {
 
     std::vector<int> samples;
     for (uint32_t i = 0; i + 1 < dataBytes; i += 2) samples.push_back(static_cast<int16_t>(Le16(w, 44 + i)));
-    const double ms = 1000.0 * samples.size() / rate;
-    EXPECT_GE(ms, 60.0);
-    EXPECT_LE(ms, 120.0);
+    // The sound lasts 60 to 120 ms of samples at its own rate.
+    EXPECT_GE(samples.size() * 1000, rate * 60u);
+    EXPECT_LE(samples.size() * 1000, rate * 120u);
     int peak = 0;
     for (int s : samples) peak = std::max(peak, std::abs(s));
     EXPECT_LT(peak, 32000);   // headroom, no clipping

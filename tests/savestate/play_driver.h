@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "game/game_flow.h"
@@ -11,6 +12,7 @@
 #include "game/plays.h"
 #include "game/touch_zones.h"
 #include "gfx/surface.h"
+#include "savestate/snapshot.h"
 #include "solver/solver.h"
 #include "tests/support/game_fixture.h"
 
@@ -81,6 +83,13 @@ inline void Replay(int seed, const std::vector<solver::Move>& moves) {
     game_fixture::ResetWorld();
     Deal(seed);
     for (const solver::Move& move : moves) Play(move);
+}
+
+// The game's whole state as it is now.
+inline std::unique_ptr<savestate::Snapshot> TakeNow() {
+    auto snapshot = std::make_unique<savestate::Snapshot>();
+    savestate::Take(snapshot.get());
+    return snapshot;
 }
 
 }  // namespace play_driver

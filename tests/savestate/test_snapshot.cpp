@@ -31,13 +31,8 @@ using play_driver::Play;
 using play_driver::Press;
 using play_driver::Step;
 using play_driver::Tap;
+using play_driver::TakeNow;
 using savestate::Snapshot;
-
-std::unique_ptr<Snapshot> TakeNow() {
-    auto snapshot = std::make_unique<Snapshot>();
-    savestate::Take(snapshot.get());
-    return snapshot;
-}
 
 std::string Difference(const Snapshot& a, const Snapshot& b) {
     const char* part = savestate::FirstDifference(a, b);

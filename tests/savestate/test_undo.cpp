@@ -32,13 +32,8 @@ using play_driver::Press;
 using play_driver::Replay;
 using play_driver::Step;
 using play_driver::Tap;
+using play_driver::TakeNow;
 using savestate::Snapshot;
-
-std::unique_ptr<Snapshot> TakeNow() {
-    auto snapshot = std::make_unique<Snapshot>();
-    savestate::Take(snapshot.get());
-    return snapshot;
-}
 
 // What the player sees and what the game counts: the input is left out
 // (undo keeps the player's hands where they are).
