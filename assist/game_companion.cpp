@@ -40,6 +40,7 @@ void GameCompanion::BetweenSteps() {
         stats_ = openStats_();
         openStats_ = nullptr;
     }
+    history_.BetweenSteps();
     player_.BetweenSteps();
     assistant_.BetweenSteps(gameRecord);
     SayWhatTheAssistantShows();

@@ -13,6 +13,7 @@
 #include "assist/assistant/assistant.h"
 #include "assist/access/player_companion.h"
 #include "assist/stats/stats_keeper.h"
+#include "assist/undo/undo.h"
 #include "host/players.h"
 
 namespace assist {
@@ -45,6 +46,8 @@ public:
 
     const Assistant& Helper() const { return assistant_; }
     const StatsKeeper* Stats() const { return stats_.get(); }  // null until the first step, or for none
+    // The deal in play's one undo history: the undo keys and the kept deal use it.
+    UndoHistory& History() { return history_; }
 
 private:
     void SayWhatTheAssistantShows();
@@ -53,6 +56,7 @@ private:
     Assistant assistant_;
     StatsOpener openStats_;
     std::unique_ptr<StatsKeeper> stats_;
+    UndoHistory history_;
     Outlook saidOutlook_ = Outlook::kUnknown;  // the verdict said last on this deal
     bool verdictAsked_ = false;                // V turned it on: say it even if unchanged
 };
