@@ -40,11 +40,50 @@ void GameCompanion::BetweenSteps() {
         stats_ = openStats_();
         openStats_ = nullptr;
     }
+    if (openKeeper_) OpenKeeper();
+    ResumeIfAsked();
     history_.BetweenSteps();
     player_.BetweenSteps();
     assistant_.BetweenSteps(gameRecord);
     SayWhatTheAssistantShows();
     if (stats_ != nullptr) stats_->BetweenSteps(gameRecord, static_cast<uint32_t>(assistant_.HintsThisDeal()));
+    if (keeper_ != nullptr) keeper_->BetweenSteps(history_, Progress());
+}
+
+// A deal asked for by number plays instead of the kept one, which then ends as quit.
+void GameCompanion::OpenKeeper() {
+    keeper_ = openKeeper_();
+    openKeeper_ = nullptr;
+    if (gameRecord.replayDeal == 0) {
+        assistant_.OfferOnTitle(keeper_->Offer());
+        return;
+    }
+    const std::unique_ptr<KeptDeal> dropped = keeper_->GiveUp();
+    if (dropped == nullptr || stats_ == nullptr) return;
+    const DealProgress& kept = dropped->progress;
+    stats_->Recorder().EndKept(dropped->states[dropped->now]->record, {kept.carried, kept.seconds}, kept.hints,
+                               DealEnding::Quit);
+}
+
+// The first tap or Space on the title brings the kept deal back.
+void GameCompanion::ResumeIfAsked() {
+    if (keeper_ == nullptr) return;
+    const std::optional<DealProgress> resumed = keeper_->ResumeIfAsked(&history_);
+    if (!resumed) return;
+    assistant_.OfferOnTitle("");
+    assistant_.ResumeDeal(static_cast<int>(resumed->hints));
+    if (stats_ != nullptr) stats_->Recorder().Resume(gameRecord, {resumed->carried, resumed->seconds});
+}
+
+DealProgress GameCompanion::Progress() const {
+    DealProgress progress;
+    if (stats_ != nullptr) {
+        const DealRecorder::Progress inDeal = stats_->Recorder().InDeal();
+        progress.carried = inDeal.carried;
+        progress.seconds = inDeal.seconds;
+    }
+    progress.hints = static_cast<uint32_t>(assistant_.HintsThisDeal());
+    return progress;
 }
 
 // The hint when its mark is shown (the answer may come steps after the key);
@@ -81,7 +120,10 @@ void GameCompanion::SayWhatTheAssistantShows() {
 
 void GameCompanion::Finish() {
     player_.Farewell();
-    if (stats_ != nullptr) stats_->Finish(gameRecord);
+    const bool kept = keeper_ != nullptr && keeper_->Finish(history_, Progress());
+    if (stats_ == nullptr) return;
+    if (kept) stats_->Recorder().Leave();
+    stats_->Finish(gameRecord);
 }
 
 }  // namespace assist

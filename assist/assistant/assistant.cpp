@@ -108,6 +108,7 @@ StatusFacts Assistant::Facts(const GameRecord& record) const {
     facts.dealKnown = HoldsDealtTable(record) || record.replayDeal == 1;
     facts.deal = record.dealSeed;
     facts.hints = hints_;
+    if (record.gameState == GameState::Title) facts.titleOffer = offer_;
     if (!verdictShown_ || !position_) return facts;
     if (TableEmpty(*position_))
         facts.outlook = Outlook::kCleared;

@@ -1,5 +1,6 @@
 #include "assist/stats/stats_recorder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -64,6 +65,25 @@ void DealRecorder::Begin(const GameRecord& record) {
     carried_ = record.score;
     hints_ = 0;
     startMs_ = monotonicMs_();
+    earlierMs_ = 0;
+}
+
+DealRecorder::Progress DealRecorder::InDeal() const {
+    if (!inDeal_) return {};
+    const uint64_t ms = earlierMs_ + (monotonicMs_() - startMs_);
+    return {carried_, static_cast<uint32_t>(std::min<uint64_t>(ms / 1000, kMaxSeconds))};
+}
+
+void DealRecorder::Resume(const GameRecord& record, Progress before) {
+    Begin(record);
+    carried_ = before.carried;
+    earlierMs_ = static_cast<uint64_t>(before.seconds) * 1000;
+}
+
+void DealRecorder::EndKept(const GameRecord& record, Progress before, uint32_t hints, DealEnding ending) {
+    Resume(record, before);
+    hints_ = hints;
+    End(record, ending);
 }
 
 void DealRecorder::End(const GameRecord& record, DealEnding ending) {
@@ -76,7 +96,7 @@ void DealRecorder::End(const GameRecord& record, DealEnding ending) {
     uint32_t draws = record.cardsDealt > kFirstDrawnCard ? static_cast<uint32_t>(record.cardsDealt - kFirstDrawnCard) : 0;
     entry.moves = static_cast<uint32_t>(TABLE_CARDS) - entry.left + draws;
     entry.hints = hints_;
-    uint64_t elapsedMs = monotonicMs_() - startMs_;
+    uint64_t elapsedMs = earlierMs_ + (monotonicMs_() - startMs_);
     entry.seconds = static_cast<uint32_t>(std::min<uint64_t>(elapsedMs / 1000, kMaxSeconds));
     entry.date = calendar_();
     // A deal left without a play or a draw was only looked at: it is neither played nor quit.

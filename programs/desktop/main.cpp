@@ -1,7 +1,8 @@
 // The desktop program's entry: reads the command line, registers the
 // players' companion (keyboard play, words, the assistant, statistics), then
 // hands over to WinMain as the device's start-up code did, with the program's
-// own instance. When the game ends, a deal still in play is recorded.
+// own instance. When the game ends, a deal still in play is kept for the next
+// run (else recorded).
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "assist/assistant/analyst.h"
 #include "assist/deal_request.h"
 #include "assist/game_companion.h"
+#include "assist/keep/deal_keeper.h"
 #include "assist/stats/stats_journal.h"
 #include "assist/stats/stats_keeper.h"
 #include "assist/stats/stats_panel.h"
@@ -70,6 +72,7 @@ int main(int argc, char** argv) {
     assist::ThreadAnalyst analyst(host::WakeGame);  // an answer ends the game's wait for input
     assist::GameCompanion companion(options.announce ? PrintLine : assist::PlayerCompanion::Say(), analyst,
                                     options.verdict, OpenStats);
+    companion.KeepDealsWith([] { return assist::OpenFileKeeper("", SayOnStderr); });
     host::SetCompanion(&companion);
     if (options.deal >= 0) assist::RequestFirstDeal(options.deal);
     static WCHAR commandLine[1] = {0};

@@ -4,6 +4,7 @@
 // statistics in the page's storage) is registered; then the game runs as
 // the device's start-up code ran it. When its loop
 // ends, or the page goes, a deal still in play is recorded.
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "assist/assistant/analyst.h"
 #include "assist/deal_request.h"
 #include "assist/game_companion.h"
+#include "assist/keep/deal_keeper.h"
+#include "assist/keep/kept_stores.h"
 #include "assist/stats/stats_keeper.h"
 #include "assist/stats/stats_keyed_store.h"
 #include "assist/stats/stats_panel.h"
@@ -67,6 +70,11 @@ private:
     std::string problem_;
 };
 
+PageStorage& Storage() {
+    static PageStorage storage;  // outlives the journal and the keeper
+    return storage;
+}
+
 void Say(const std::string& sentence) { web::Announce(sentence.c_str()); }
 // The journal's notices are phrases ("statistics are off: ..."); under the picture, sentences.
 void Notice(const std::string& line) {
@@ -78,7 +86,8 @@ void Notice(const std::string& line) {
 
 assist::GameCompanion* playing = nullptr;
 
-// Closing the tab is the window closed on the desktop: a deal in play ends as quit.
+// Closing the tab is the window closed on the desktop: a deal in play is kept
+// (else ends as quit); the page marks it left once this returns.
 void RecordDealInPlay() {
     if (playing != nullptr) playing->Finish();
 }
@@ -89,9 +98,19 @@ void ShowStatsPanel(const uint16_t* pixels) {
 }
 
 std::unique_ptr<assist::StatsKeeper> OpenStats() {
-    static PageStorage storage;  // outlives the journal
-    return std::make_unique<assist::StatsKeeper>(assist::OpenKeyedJournal(storage, web::PageName(), Notice),
+    return std::make_unique<assist::StatsKeeper>(assist::OpenKeyedJournal(Storage(), web::PageName(), Notice),
                                                  ShowStatsPanel);
+}
+
+int64_t WallMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// The deal in play, in the page's storage under this page's name.
+std::unique_ptr<assist::DealKeeper> OpenKeeper() {
+    return std::make_unique<assist::DealKeeper>(
+        std::make_unique<assist::KeyedKeptStore>(Storage(), web::PageName(), WallMs), Notice);
 }
 
 }  // namespace
@@ -100,6 +119,7 @@ int main(int argc, char** argv) {
     ReadArguments(argc, argv);
     assist::InlineAnalyst analyst;
     assist::GameCompanion companion(Say, analyst, false, OpenStats);
+    companion.KeepDealsWith(OpenKeeper);
     host::SetCompanion(&companion);
     playing = &companion;
     web::OnBetweenSteps(ShowDealOnTable);
