@@ -44,6 +44,8 @@ void GameCompanion::BetweenSteps() {
     ResumeIfAsked();
     history_.BetweenSteps();
     player_.BetweenSteps();
+    if (!offerToSay_.empty()) player_.Tell(offerToSay_ + ".");  // after the greeting
+    offerToSay_.clear();
     assistant_.BetweenSteps(gameRecord);
     SayWhatTheAssistantShows();
     if (stats_ != nullptr) stats_->BetweenSteps(gameRecord, static_cast<uint32_t>(assistant_.HintsThisDeal()));
@@ -55,7 +57,8 @@ void GameCompanion::OpenKeeper() {
     keeper_ = openKeeper_();
     openKeeper_ = nullptr;
     if (gameRecord.replayDeal == 0) {
-        assistant_.OfferOnTitle(keeper_->Offer());
+        offerToSay_ = keeper_->Offer();
+        assistant_.OfferOnTitle(offerToSay_);
         return;
     }
     const std::unique_ptr<KeptDeal> dropped = keeper_->GiveUp();
@@ -72,6 +75,9 @@ void GameCompanion::ResumeIfAsked() {
     if (!resumed) return;
     assistant_.OfferOnTitle("");
     assistant_.ResumeDeal(static_cast<int>(resumed->hints));
+    const Moment now = player_.CatchUp();
+    player_.Tell("Back to deal " + std::to_string(gameRecord.dealSeed) + ". " +
+                 Sentence(now, now, {Attempt::Kind::Position, 0}));
     if (stats_ != nullptr) stats_->Recorder().Resume(gameRecord, {resumed->carried, resumed->seconds});
 }
 

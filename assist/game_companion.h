@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "assist/assistant/analyst.h"
@@ -68,6 +69,7 @@ private:
     UndoHistory history_;
     KeeperOpener openKeeper_;
     std::unique_ptr<DealKeeper> keeper_;
+    std::string offerToSay_;  // the kept deal's offer, said once after the greeting
     Outlook saidOutlook_ = Outlook::kUnknown;  // the verdict said last on this deal
     bool verdictAsked_ = false;                // V turned it on: say it even if unchanged
 };
