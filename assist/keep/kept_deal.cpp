@@ -57,6 +57,24 @@ std::size_t SnapshotBytes() {
     return bytes;
 }
 
+// The screen is most often the back buffer as shown: it is packed as its
+// difference from it. The byte form ends with the back buffer, the screen
+// and the check value; applied twice, this gives back what it was given.
+void ShownAgainstBack(std::vector<uint8_t>* flat) {
+    static_assert(sizeof(savestate::Snapshot::shown) == sizeof(savestate::Snapshot::backBuffer), "two frames alike");
+    constexpr std::size_t frame = sizeof(savestate::Snapshot::shown);
+    uint8_t* shown = flat->data() + flat->size() - kCheckBytes - frame;
+    const uint8_t* back = shown - frame;
+    for (std::size_t k = 0; k < frame; ++k) shown[k] ^= back[k];
+}
+
+// A state's bytes as they are packed: its byte form, the screen against the back buffer.
+std::vector<uint8_t> Flat(const savestate::Snapshot& state) {
+    std::vector<uint8_t> flat = savestate::Serialise(state);
+    ShownAgainstBack(&flat);
+    return flat;
+}
+
 bool SameDeal(const GameRecord& a, const GameRecord& b) {
     return a.dealSeed == b.dealSeed && std::memcmp(a.Deck, b.Deck, sizeof a.Deck) == 0;
 }
@@ -71,7 +89,7 @@ bool OnePlayedDeal(const KeptDeal& deal) {
 // Reads the states after the counts; `in` ends where the check value begins.
 KeptResult ReadStates(const uint8_t* in, std::size_t size, std::size_t count, KeptDeal* deal) {
     const std::size_t stateBytes = SnapshotBytes();
-    std::vector<uint8_t> before, now(stateBytes);
+    std::vector<uint8_t> before, now(stateBytes), plain;
     std::size_t at = 0;
     for (std::size_t i = 0; i < count; ++i) {
         if (size - at < 4) return KeptResult::Damaged;
@@ -81,8 +99,10 @@ KeptResult ReadStates(const uint8_t* in, std::size_t size, std::size_t count, Ke
         if (!UnpackRuns(in + at, length, before.empty() ? nullptr : before.data(), stateBytes, now.data()))
             return KeptResult::Damaged;
         at += length;
+        plain = now;
+        ShownAgainstBack(&plain);
         auto state = std::make_unique<savestate::Snapshot>();
-        const savestate::ParseResult parsed = savestate::Parse(now.data(), now.size(), state.get());
+        const savestate::ParseResult parsed = savestate::Parse(plain.data(), plain.size(), state.get());
         if (parsed == savestate::ParseResult::Impossible) return KeptResult::Impossible;
         if (parsed != savestate::ParseResult::Ok) return KeptResult::Damaged;
         deal->states.push_back(std::move(state));
@@ -142,6 +162,7 @@ bool UnpackRuns(const uint8_t* in, std::size_t inSize, const uint8_t* before, st
 struct KeptDealPacker::Packed {
     savestate::Snapshot state;  // the state these runs were packed from
     std::vector<uint8_t> runs;  // its difference from the state before it
+    std::vector<uint8_t> flat;  // its bytes as packed, kept for the last state only: the next move packs against it
 };
 
 KeptDealPacker::KeptDealPacker() = default;
@@ -164,6 +185,7 @@ std::vector<uint8_t> KeptDealPacker::Pack(const DealToKeep& deal) {
         PutWord(&out, static_cast<uint32_t>(runs.size()));
         out.insert(out.end(), runs.begin(), runs.end());
     }
+    for (std::size_t i = 0; i + 1 < cache_.size(); ++i) std::vector<uint8_t>().swap(cache_[i]->flat);
     const uint32_t body = static_cast<uint32_t>(out.size() - kHeaderBytes);
     for (int i = 0; i < 4; ++i) out[sizeof kKeptMagic + 4 + i] = static_cast<uint8_t>(body >> (8 * i));
     PutWord(&out, savestate::Crc32(out.data(), out.size()));
@@ -174,14 +196,15 @@ const std::vector<uint8_t>& KeptDealPacker::PackedState(const DealToKeep& deal, 
     if (cache_[index] == nullptr) cache_[index] = std::make_unique<Packed>();
     Packed& packed = *cache_[index];
     std::memcpy(&packed.state, deal.states[index], sizeof packed.state);
-    const std::vector<uint8_t> now = savestate::Serialise(packed.state);
-    packed.runs.clear();
-    if (index == 0) {
-        PackRuns(now.data(), nullptr, now.size(), &packed.runs);
-    } else {
-        const std::vector<uint8_t> before = savestate::Serialise(*deal.states[index - 1]);
-        PackRuns(now.data(), before.data(), now.size(), &packed.runs);
+    packed.flat = Flat(packed.state);
+    const uint8_t* before = nullptr;
+    if (index > 0) {
+        Packed& previous = *cache_[index - 1];  // its state is deal.states[index - 1] by now
+        if (previous.flat.empty()) previous.flat = Flat(previous.state);
+        before = previous.flat.data();
     }
+    packed.runs.clear();
+    PackRuns(packed.flat.data(), before, packed.flat.size(), &packed.runs);
     return packed.runs;
 }
 

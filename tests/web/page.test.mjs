@@ -621,7 +621,7 @@ test('a hint on a deal that cannot be cleared follows the best line, and the gam
 // The journal's entries in a page's storage.
 const storedEntries = (page) => page.evaluate(() => Object.keys(localStorage).filter((key) => key.startsWith('kestrel.stats.')).sort().map((key) => localStorage.getItem(key)));
 
-test('a deal cleared by keys is kept in the page\'s storage, the next one as quit when the page goes; after a reload, S shows both', async () => {
+test('a deal cleared by keys is kept in the page\'s storage, the next one kept when the page goes and ended as quit by #deal after a reload; S shows both', async () => {
   const deal = 1;
   const { context, page, problems } = await atTitle({}, `${url}#deal=${deal}`);
   await page.keyboard.press('Space');
@@ -632,7 +632,8 @@ test('a deal cleared by keys is kept in the page\'s storage, the next one as qui
   const entries = await storedEntries(page);
   assert.equal(entries.length, 1, JSON.stringify(entries));
   assert.match(entries[0], new RegExp(`^kestrel-stats 1 deal=${deal} end=cleared score=\\d+ carried=0 left=0 moves=50 hints=0 `));
-  // The next deal is in play, a card drawn, when the page goes: it is kept as quit, with the score it carried.
+  // The next deal is in play, a card drawn, when the page goes: it is kept; the
+  // reloaded page plays #deal's deal instead, so the kept one ends as quit, with the score it carried.
   await said(page, /^Next deal, number \d+\./, 'the next deal');
   await page.keyboard.press('Space');
   await page.waitForFunction(() => /^Drew .*, 15 left\./.test(document.querySelector('#spoken p:last-child')?.textContent ?? ''), null, { timeout: 10000 });
@@ -736,5 +737,78 @@ test('values in the page\'s storage that are not good journal lines are set asid
   await page.keyboard.press('s');
   await said(page, /^STATISTICS\. Played 1, cleared 1\. Clear rate 100%\. Best deal 4820 \(no\. 4711\)\./, 'the one good entry');
   assert.deepEqual(problems, []);
+  await context.close();
+});
+
+// ---- The deal in play, kept in the page's storage ----
+
+const statusIs = (page, text) => page.waitForFunction((text) => document.getElementById('status').textContent === text, text, { timeout: 10000 });
+const keptKeys = (page) => page.evaluate(() => Object.keys(localStorage).filter((key) => key.startsWith('kestrel.kept')).sort());
+
+// A fresh deal from the title, a draw and the first column that plays: the canvas then.
+async function playALittle(page) {
+  await page.keyboard.press('Space');
+  const deal = Number(/^Deal (\d+)$/.exec(await dealShown(page))[1]);
+  await page.keyboard.press('Space');
+  await said(page, /^Drew /, 'the draw');
+  await page.waitForFunction(() => Object.keys(localStorage).some((key) => key.startsWith('kestrel.kept.')), null, { timeout: 10000 });
+  await page.waitForTimeout(300);  // the frame settles
+  return { deal, pixels: await canvasPixels(page) };
+}
+
+// The title's status line offers the kept deal.
+async function offered(page, deal) {
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Tap or Space: back to deal '), null, { timeout: 10000 });
+  assert.match(await page.locator('#status').textContent(), new RegExp(`^Tap or Space: back to deal ${deal} \\(score \\d+\\)$`));
+}
+
+async function expectPutBack(page, deal, pixels, what) {
+  await statusIs(page, `Kestrel · deal ${deal}`).catch(async () => assert.fail(`${what}: the status line says ${await page.locator('#status').textContent()}`));
+  await waitForCanvas(page, (now) => differingPixels(now, pixels) === 0, `${what}: the deal as it was`);
+}
+
+test('a reload, and a closed then reopened page, put back the deal in play on the first Space', async () => {
+  const { context, page, problems } = await atTitle();
+  const { deal, pixels } = await playALittle(page);
+  await page.reload();
+  await page.waitForFunction(() => KestrelPage.stats.framesDrawn >= 1);
+  await offered(page, deal);
+  await page.keyboard.press('Space');
+  await expectPutBack(page, deal, pixels, 'after a reload');
+  await said(page, new RegExp(`^Back to deal ${deal}\\. Waste `), 'the resume');
+  // Closed, with the page's own handlers run, and opened again in the same browser.
+  await page.close({ runBeforeUnload: true });
+  const again = await openGame(browser, url, {}, context);
+  await again.page.waitForFunction(() => KestrelPage.stats.framesDrawn >= 1);
+  await offered(again.page, deal);
+  await again.page.keyboard.press('Space');
+  await expectPutBack(again.page, deal, pixels, 'after the page was closed and opened again');
+  // The page that took it back keeps it under its own key; nothing is left for another page.
+  const keys = await keptKeys(again.page);
+  assert.equal(keys.length, 1, JSON.stringify(keys));
+  assert.match(keys[0], /^kestrel\.kept\.[a-z0-9]{8}$/);
+  assert.deepEqual([...problems, ...again.problems], []);
+  await context.close();
+});
+
+test('two pages at once: the page that takes the kept deal back owns it, the other starts afresh', async () => {
+  const context = await browser.newContext();
+  const first = await openGame(browser, url, {}, context);
+  await first.page.waitForFunction(() => KestrelPage.stats.framesDrawn >= 1);
+  const { deal, pixels } = await playALittle(first.page);
+  await first.page.close({ runBeforeUnload: true });
+  const taker = await openGame(browser, url, {}, context);
+  await offered(taker.page, deal);
+  const other = await openGame(browser, url, {}, context);
+  await other.page.waitForFunction(() => KestrelPage.stats.framesDrawn >= 1);
+  await statusIs(other.page, 'Kestrel');
+  await taker.page.bringToFront();
+  await taker.page.keyboard.press('Space');
+  await expectPutBack(taker.page, deal, pixels, 'in the page that took it');
+  await other.page.bringToFront();
+  await other.page.keyboard.press('Space');
+  assert.notEqual(await dealShown(other.page), null);
+  assert.equal(differingPixels(await canvasPixels(other.page), pixels) > 0, true, 'the other page shows the kept deal too');
+  assert.deepEqual([...first.problems, ...taker.problems, ...other.problems], []);
   await context.close();
 });

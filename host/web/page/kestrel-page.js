@@ -139,10 +139,15 @@ const KestrelPage = (() => {
   canvas.addEventListener('keyup', (event) => onKey(event, false));
   document.addEventListener('visibilitychange', () => {
     if (program) program._web_visibility(document.hidden ? 0 : 1);
+    if (document.hidden) markKeptLeft(); else takeKeptBack();
   });
   window.addEventListener('hashchange', () => location.reload());
-  // Gone for good (not kept for going back): the game records a deal in play.
-  window.addEventListener('pagehide', (event) => { if (program && !event.persisted) program._web_page_leaving(); });
+  // Gone for good (not kept for going back): the game keeps a deal in play
+  // (or records it), and the page marks it left for the next page.
+  window.addEventListener('pagehide', (event) => {
+    if (program && !event.persisted) program._web_page_leaving();
+    markKeptLeft();
+  });
 
   // ---- What the game's program calls ----
   // The overlay: the companion's mark (an outline, 2 screen pixels wide) and
@@ -189,6 +194,30 @@ const KestrelPage = (() => {
     return Array.from(bytes, (b) => 'abcdefghijklmnopqrstuvwxyz0123456789'[b % 36]).join('').padEnd(8, '0');
   };
   const name = randomName();
+
+  // ---- The deal in play, kept by the game under this page's key ----
+  // Marked left (with the time) when the page is hidden or goes, so that the
+  // next page takes it back; a page shown again takes its own back first.
+  const KEPT = 'kestrel.kept.', KEPT_LEFT = 'kestrel.kept-left.';
+  const ownLeftKeys = (area) => Object.keys(area).filter((key) => key.startsWith(KEPT_LEFT) && key.endsWith('.' + name)).sort();
+  function markKeptLeft() {
+    try {
+      const area = storage(), value = area.getItem(KEPT + name);
+      if (value === null) return;
+      for (const key of ownLeftKeys(area)) area.removeItem(key);
+      area.setItem(KEPT_LEFT + String(Date.now()).padStart(13, '0') + '.' + name, value);
+      area.removeItem(KEPT + name);
+    } catch (_) { /* no storage: nothing is kept */ }
+  }
+  function takeKeptBack() {
+    try {
+      const area = storage();
+      for (const key of ownLeftKeys(area)) {
+        area.setItem(KEPT + name, area.getItem(key));
+        area.removeItem(key);
+      }
+    } catch (_) { /* no storage: nothing is kept */ }
+  }
 
   const messages = new MessageChannel();
   const soon = [];
