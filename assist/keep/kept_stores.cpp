@@ -46,7 +46,7 @@ KeyedKeptStore::KeyedKeptStore(KeyValueStorage& storage, std::string page, Clock
     : storage_(storage), own_(kKeptPrefix + page), clock_(std::move(clock)) {}
 
 bool KeyedKeptStore::Fail(const std::string& what) {
-    problem_ = what + (storage_.Problem().empty() ? "" : " (" + storage_.Problem() + ")");
+    problem_ = storage_.Problem().empty() ? what : storage_.Problem();  // the browser's own words, when it gave some
     return false;
 }
 

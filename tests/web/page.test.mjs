@@ -709,7 +709,10 @@ test('without storage the game plays and says once that statistics are off', asy
     await page.keyboard.press('s');
     await page.waitForFunction(() => KestrelPage.stats.overlay.panel !== null, null, { timeout: 5000 });
     const notice = await page.locator('#notice').textContent();
-    assert.match(notice, /^Statistics are off: no page storage \((SecurityError|QuotaExceededError)\)\.$/, what);
+    // Without any storage the deal in play cannot be kept either, said once too; storage that
+    // takes nothing is found out at the first move, and no move was made here.
+    const keptToo = what === 'no storage at all' ? " Deals in play are not kept: cannot read the page's storage \\(cannot be read\\)\\." : '';
+    assert.match(notice, new RegExp(`^Statistics are off: no page storage \\((SecurityError|QuotaExceededError)\\)\\.${keptToo}$`), what);
     await said(page, /^STATISTICS\. New deals are not kept: /, 'the panel');
     assert.equal((await stats(page)).ended, null, what);
     assert.deepEqual(problems, [], what);
