@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,34 @@ TEST_F(KeptDeal, BadFilesAreRefusedWithTheirReason) {
     }
     assist::KeptDeal out;
     EXPECT_EQ(assist::Unpack(good.data(), good.size(), &out), KeptResult::Ok);
+}
+
+// Bytes changed at random past the check value (made right again): never a
+// crash or a read past the input, and a deal read from them packs back to them.
+TEST_F(KeptDeal, RandomChangesAreRefusedOrReadWhole) {
+    PlayMoves(2);
+    const std::vector<uint8_t> good = assist::KeptDealPacker().Pack(ToKeep());
+    std::mt19937 random(2026);
+    int refused = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::vector<uint8_t> bytes = good;
+        const int changes = 1 + static_cast<int>(random() % 4);
+        for (int i = 0; i < changes; ++i) {
+            const std::size_t at = 16 + random() % (bytes.size() - 20);  // past the header, before the check value
+            bytes[at] = static_cast<uint8_t>(random());
+        }
+        if (random() % 4 == 0) bytes.resize(16 + random() % (bytes.size() - 16));  // cut, the length left as it was
+        if (bytes.size() >= 20) Recheck(&bytes);
+        assist::KeptDeal out;
+        if (assist::Unpack(bytes.data(), bytes.size(), &out) != KeptResult::Ok) {
+            ++refused;
+            continue;
+        }
+        assist::DealToKeep again{out.progress, {}, out.now};
+        for (const auto& state : out.states) again.states.push_back(state.get());
+        EXPECT_EQ(assist::KeptDealPacker().Pack(again), bytes) << "round " << round;
+    }
+    EXPECT_GT(refused, 0);
 }
 
 // ---- The runs and the page's base64 ----
