@@ -52,12 +52,18 @@ bool KeyedKeptStore::Fail(const std::string& what) {
 
 KeptStore::ReadResult KeyedKeptStore::Take(std::size_t limit, std::vector<uint8_t>* bytes) {
     std::vector<std::string> left;
-    if (!storage_.Keys(kKeptLeftPrefix, &left)) return Fail("cannot list it"), ReadResult::Failed;
+    if (!storage_.Keys(kKeptLeftPrefix, &left)) {
+        Fail("cannot list it");
+        return ReadResult::Failed;
+    }
     std::sort(left.begin(), left.end());  // the time leads the name: the newest last
     std::string text;
     while (!left.empty() && !storage_.Get(left.back(), &text)) left.pop_back();  // taken meanwhile
     if (left.empty()) return ReadResult::Missing;
-    if (!storage_.Set(own_, text)) return Fail("cannot take it"), ReadResult::Failed;
+    if (!storage_.Set(own_, text)) {
+        Fail("cannot take it");
+        return ReadResult::Failed;
+    }
     storage_.Remove(left.back());
     if (text.size() / 4 * 3 > limit) return ReadResult::TooBig;
     if (!FromBase64(text, bytes)) bytes->assign(text.begin(), text.end());  // judged as bytes: foreign

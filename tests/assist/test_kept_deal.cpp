@@ -16,6 +16,7 @@
 #include "assist/keep/kept_stores.h"
 #include "assist/undo/undo.h"
 #include "savestate/snapshot.h"
+#include "tests/assist/shared_storage.h"
 #include "tests/savestate/play_driver.h"
 
 namespace {
@@ -238,6 +239,45 @@ TEST(KeptBase64, RoundTripAndOnlyTheOneSpelling) {
     std::vector<uint8_t> out;
     for (const char* bad : {"TWE", "TW==", "TWF=", "T WE=", "TWE=TWE=", "****", "=TWE"})
         EXPECT_FALSE(assist::FromBase64(bad, &out)) << bad;
+}
+
+// ---- The page's storage, shared by pages ----
+
+// What the page does when it is hidden or goes: its deal marked left, with the time.
+void MarkLeft(stats_test::SharedStorage* storage, const std::string& page, int64_t ms) {
+    char time[16];
+    std::snprintf(time, sizeof time, "%013lld", static_cast<long long>(ms));
+    storage->values[std::string(assist::kKeptLeftPrefix) + time + "." + page] = storage->values.at(assist::kKeptPrefix + page);
+    storage->values.erase(assist::kKeptPrefix + page);
+}
+
+TEST(KeptInPageStorage, ThePageThatTakesTheNewestLeftDealOwnsIt) {
+    stats_test::SharedStorage storage;
+    const auto clock = [] { return int64_t{1700000000000}; };
+    assist::KeyedKeptStore older(storage, "older000", clock), newer(storage, "newer000", clock);
+    ASSERT_TRUE(older.Write({1, 2, 3}));
+    ASSERT_TRUE(newer.Write({4, 5, 6}));
+    std::vector<uint8_t> bytes;
+    assist::KeyedKeptStore third(storage, "third000", clock);
+    EXPECT_EQ(third.Take(1000, &bytes), assist::KeptStore::ReadResult::Missing) << "a deal in play in a shown page is its own";
+    MarkLeft(&storage, "older000", 1700000000001);
+    MarkLeft(&storage, "newer000", 1700000000002);
+    ASSERT_EQ(third.Take(1000, &bytes), assist::KeptStore::ReadResult::Read);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{4, 5, 6}));
+    EXPECT_EQ(storage.values.count("kestrel.kept.third000"), 1u) << "taken under its own key";
+    assist::KeyedKeptStore fourth(storage, "fourth00", clock), fifth(storage, "fifth000", clock);
+    ASSERT_EQ(fourth.Take(1000, &bytes), assist::KeptStore::ReadResult::Read);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 2, 3})) << "the next page takes the one left before";
+    EXPECT_EQ(fifth.Take(1000, &bytes), assist::KeptStore::ReadResult::Missing) << "a deal is taken back once";
+    std::string aside;
+    ASSERT_TRUE(fourth.SetAside("damaged", &aside));
+    EXPECT_EQ(aside, "kestrel.kept-aside.damaged.1700000000000");
+    EXPECT_EQ(storage.values.count("kestrel.kept.fourth00"), 0u);
+    ASSERT_TRUE(third.Remove());
+    EXPECT_EQ(storage.values.size(), 1u) << "only the one set aside is left";
+    storage.refusing = true;
+    EXPECT_FALSE(third.Write({7}));
+    EXPECT_EQ(third.Problem(), "QuotaExceededError");
 }
 
 }  // namespace
