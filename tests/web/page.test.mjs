@@ -815,3 +815,22 @@ test('two pages at once: the page that takes the kept deal back owns it, the oth
   assert.deepEqual([...first.problems, ...taker.problems, ...other.problems], []);
   await context.close();
 });
+
+test('a hidden tab leaves its deal for the next page, as a phone that discards it would; shown again it does not take it back', async () => {
+  const context = await browser.newContext();
+  const hidden = await openGame(browser, url, {}, context);
+  await hidden.page.waitForFunction(() => KestrelPage.stats.framesDrawn >= 1);
+  const { deal, pixels } = await playALittle(hidden.page);
+  await setHidden(hidden.page, true);
+  assert.deepEqual((await keptKeys(hidden.page)).map((key) => key.replace(/\d{13}\.[a-z0-9]+$/, 'TIME.NAME')), ['kestrel.kept-left.TIME.NAME']);
+  const next = await openGame(browser, url, {}, context);
+  await offered(next.page, deal);
+  await next.page.keyboard.press('Space');
+  await expectPutBack(next.page, deal, pixels, 'in the next page');
+  await setHidden(hidden.page, false);
+  const keys = await keptKeys(next.page);
+  assert.equal(keys.length, 1, JSON.stringify(keys));
+  assert.match(keys[0], /^kestrel\.kept\.[a-z0-9]{8}$/, 'only the page that took it keeps it, under its own key');
+  assert.deepEqual([...hidden.problems, ...next.problems], []);
+  await context.close();
+});
