@@ -373,7 +373,9 @@ test('only the keys the game uses are kept from the browser', async () => {
   const { context, page, problems } = await atTitle();
   await page.evaluate(() => {
     window.keysSeen = [];
-    window.addEventListener('keydown', (event) => window.keysSeen.push([event.key, event.defaultPrevented]));
+    window.addEventListener('keydown', (event) => {
+      if (event.key !== 'Shift' && event.key !== 'Control') window.keysSeen.push([event.key, event.defaultPrevented]);
+    });
   });
   const keys = [['Space', true], ['Enter', true], ['ArrowUp', true], ['ArrowDown', true], ['ArrowLeft', true],
     ['ArrowRight', true], ['b', true], ['x', false], ['q', false], ['F1', false], ['1', true], ['7', true], ['8', false],
@@ -778,7 +780,7 @@ test('values in the page\'s storage that are not good journal lines are set asid
   assert.equal(aside.length, 1);
   for (const value of damaged) assert.ok(aside[0].includes(value), JSON.stringify(value.slice(0, 40)));
   await page.keyboard.press('s');
-  await said(page, /^STATISTICS\. Played 1, cleared 1\. Clear rate 100%\. Best deal 4820 \(no\. 4711\)\./, 'the one good entry');
+  await said(page, /^STATISTICS\. Played 1, cleared 1\. Clear rate 100%\. Cleared unaided: 0\. Best deal 4820 \(no\. 4711\)\./, 'the one good entry');
   assert.deepEqual(problems, []);
   await context.close();
 });
