@@ -30,9 +30,23 @@ std::vector<host::Event> GameCompanion::OnPlayerKey(uint32_t key, bool stylusHel
         stats_->OpenPanel(gameRecord);
         player_.Tell(PanelInWords(stats_->PanelText()));
         return {};
+    case host::kPlayerKeyUndo:
+    case host::kPlayerKeyRedo:
+        JumpAlongHistory(key == host::kPlayerKeyUndo, stylusHeld);
+        return {};
     default:
         return player_.OnPlayerKey(key, stylusHeld);
     }
+}
+
+// What the last step changed is said first; the assistant finds the position
+// put back at its next look, as it finds any new one.
+void GameCompanion::JumpAlongHistory(bool back, bool stylusHeld) {
+    const Moment now = player_.CatchUp();
+    undoKeys_.Look(now);
+    const UndoKeys::Jump jump = back ? undoKeys_.Undo(now, stylusHeld) : undoKeys_.Redo(now, stylusHeld);
+    if (jump.moved) player_.JumpedTo(jump.now);
+    player_.Tell(jump.sentence);
 }
 
 void GameCompanion::BetweenSteps() {
@@ -42,14 +56,14 @@ void GameCompanion::BetweenSteps() {
     }
     if (openKeeper_) OpenKeeper();
     ResumeIfAsked();
-    history_.BetweenSteps();
     player_.BetweenSteps();
     if (!offerToSay_.empty()) player_.Tell(offerToSay_ + ".");  // after the greeting
     offerToSay_.clear();
+    undoKeys_.Look(player_.CatchUp());
     assistant_.BetweenSteps(gameRecord);
     SayWhatTheAssistantShows();
-    if (stats_ != nullptr) stats_->BetweenSteps(gameRecord, static_cast<uint32_t>(assistant_.HintsThisDeal()));
-    if (keeper_ != nullptr) keeper_->BetweenSteps(history_, Progress());
+    if (stats_ != nullptr) stats_->BetweenSteps(gameRecord, Help());
+    if (keeper_ != nullptr) keeper_->BetweenSteps({history_, undoKeys_.Kept(), Progress()});
 }
 
 // A deal asked for by number plays instead of the kept one, which then ends as quit.
@@ -64,21 +78,29 @@ void GameCompanion::OpenKeeper() {
     const std::unique_ptr<KeptDeal> dropped = keeper_->GiveUp();
     if (dropped == nullptr || stats_ == nullptr) return;
     const DealProgress& kept = dropped->progress;
-    stats_->Recorder().EndKept(dropped->states[dropped->now]->record, {kept.carried, kept.seconds}, kept.hints,
-                               DealEnding::Quit);
+    stats_->Recorder().EndKept(dropped->states[dropped->now]->record, {kept.carried, kept.seconds},
+                               {kept.hints, kept.undos}, DealEnding::Quit);
 }
 
 // The first tap or Space on the title brings the kept deal back.
 void GameCompanion::ResumeIfAsked() {
     if (keeper_ == nullptr) return;
-    const std::optional<DealProgress> resumed = keeper_->ResumeIfAsked(&history_);
+    const std::optional<DealKeeper::Resumed> resumed = keeper_->ResumeIfAsked(&history_);
     if (!resumed) return;
+    const DealProgress& kept = resumed->progress;
     assistant_.OfferOnTitle("");
-    assistant_.ResumeDeal(static_cast<int>(resumed->hints));
-    const Moment now = player_.CatchUp();
+    assistant_.ResumeDeal(static_cast<int>(kept.hints));
+    undoKeys_.Adopt(resumed->wastes, kept.undos);
+    Moment now = player_.CatchUp();
+    if (resumed->wastes.now != 0) now.waste = resumed->wastes.now;  // the card the words named before
+    player_.JumpedTo(now);
     player_.Tell("Back to deal " + std::to_string(gameRecord.dealSeed) + ". " +
                  Sentence(now, now, {Attempt::Kind::Position, 0}));
-    if (stats_ != nullptr) stats_->Recorder().Resume(gameRecord, {resumed->carried, resumed->seconds});
+    if (stats_ != nullptr) stats_->Recorder().Resume(gameRecord, {kept.carried, kept.seconds});
+}
+
+DealHelp GameCompanion::Help() const {
+    return {static_cast<uint32_t>(assistant_.HintsThisDeal()), undoKeys_.UndosThisDeal()};
 }
 
 DealProgress GameCompanion::Progress() const {
@@ -88,7 +110,8 @@ DealProgress GameCompanion::Progress() const {
         progress.carried = inDeal.carried;
         progress.seconds = inDeal.seconds;
     }
-    progress.hints = static_cast<uint32_t>(assistant_.HintsThisDeal());
+    progress.hints = Help().hints;
+    progress.undos = Help().undos;
     return progress;
 }
 
@@ -126,7 +149,7 @@ void GameCompanion::SayWhatTheAssistantShows() {
 
 void GameCompanion::Finish() {
     player_.Farewell();
-    const bool kept = keeper_ != nullptr && keeper_->Finish(history_, Progress());
+    const bool kept = keeper_ != nullptr && keeper_->Finish({history_, undoKeys_.Kept(), Progress()});
     if (stats_ == nullptr) return;
     if (kept) stats_->Recorder().Leave();
     stats_->Finish(gameRecord);

@@ -9,7 +9,26 @@ namespace assist {
 
 namespace {
 
-bool InPlay(GameState state) { return state == GameState::Play || state == GameState::Menu; }
+bool DealOnTable(GameState state) { return state == GameState::Play || state == GameState::Menu; }
+
+// The waste cards in the timeline's order: the undo states', the game now's, then redo's, the next first.
+std::vector<uint32_t> TimelineOf(const UndoKeys::Wastes& wastes) {
+    std::vector<uint32_t> timeline(wastes.undo.begin(), wastes.undo.end());
+    timeline.push_back(wastes.now);
+    timeline.insert(timeline.end(), wastes.redo.rbegin(), wastes.redo.rend());
+    return timeline;
+}
+
+UndoKeys::Wastes WastesOf(const KeptDeal& deal) {
+    UndoKeys::Wastes wastes;
+    for (std::size_t i = 0; i < deal.wastes.size(); ++i) {
+        const CardId card = static_cast<CardId>(deal.wastes[i]);
+        if (i < deal.now) wastes.undo.push_back(card);
+        if (i == deal.now) wastes.now = card;
+        if (i > deal.now) wastes.redo.insert(wastes.redo.begin(), card);
+    }
+    return wastes;
+}
 
 // Puts the game back to `state` with the player's hands where they are now;
 // the touch or press that asked for it counts as taken.
@@ -72,7 +91,7 @@ std::unique_ptr<KeptDeal> DealKeeper::GiveUp() {
     return std::move(waiting_);
 }
 
-std::optional<DealProgress> DealKeeper::ResumeIfAsked(UndoHistory* history) {
+std::optional<DealKeeper::Resumed> DealKeeper::ResumeIfAsked(UndoHistory* history) {
     if (waiting_ == nullptr) return std::nullopt;
     const GameState state = gameRecord.gameState;
     if (state == GameState::Title) titleSeen_ = true;
@@ -82,38 +101,39 @@ std::optional<DealProgress> DealKeeper::ResumeIfAsked(UndoHistory* history) {
     history->Adopt(std::move(deal->states), deal->now);
     keptUndo_ = history->UndoCount();
     keptRedo_ = history->RedoCount();
-    return deal->progress;
+    return Resumed{deal->progress, WastesOf(*deal)};
 }
 
-void DealKeeper::BetweenSteps(const UndoHistory& history, const DealProgress& progress) {
+void DealKeeper::BetweenSteps(const InPlay& deal) {
     if (store_ == nullptr || waiting_ != nullptr) return;
     const GameState state = gameRecord.gameState;
     if (state == GameState::Menu) return;  // the deal waits under the menu as it was
-    if (state != GameState::Play || history.UndoCount() + history.RedoCount() == 0) {
+    if (state != GameState::Play || deal.history.UndoCount() + deal.history.RedoCount() == 0) {
         Forget();
         return;
     }
-    if (kept_ && history.UndoCount() == keptUndo_ && history.RedoCount() == keptRedo_) return;
-    Keep(history, progress);
+    if (kept_ && deal.history.UndoCount() == keptUndo_ && deal.history.RedoCount() == keptRedo_) return;
+    Keep(deal);
 }
 
-bool DealKeeper::Finish(const UndoHistory& history, const DealProgress& progress) {
+bool DealKeeper::Finish(const InPlay& deal) {
     if (store_ == nullptr || waiting_ != nullptr) return false;
-    if (!InPlay(gameRecord.gameState) || history.UndoCount() + history.RedoCount() == 0) return false;
-    return Keep(history, progress);
+    if (!DealOnTable(gameRecord.gameState) || deal.history.UndoCount() + deal.history.RedoCount() == 0) return false;
+    return Keep(deal);
 }
 
-bool DealKeeper::Keep(const UndoHistory& history, const DealProgress& progress) {
-    const UndoHistory::Timeline timeline = history.Moments();
+bool DealKeeper::Keep(const InPlay& deal) {
+    const UndoHistory::Timeline timeline = deal.history.Moments();
     if (timeline.states.empty()) return false;
-    const std::vector<uint8_t> bytes = packer_.Pack({progress, timeline.states, timeline.now});
+    const std::vector<uint8_t> bytes =
+        packer_.Pack({deal.progress, timeline.states, timeline.now, TimelineOf(deal.wastes)});
     if (!store_->Write(bytes)) {
         TurnOff("cannot write " + store_->Where() + " (" + store_->Problem() + ")");
         return false;
     }
     kept_ = true;
-    keptUndo_ = history.UndoCount();
-    keptRedo_ = history.RedoCount();
+    keptUndo_ = deal.history.UndoCount();
+    keptRedo_ = deal.history.RedoCount();
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "assist/keep/kept_deal.h"
 #include "assist/keep/kept_stores.h"
 #include "assist/undo/undo.h"
+#include "assist/undo/undo_keys.h"
 
 namespace assist {
 
@@ -37,26 +38,37 @@ public:
     // recorded as ended; null when none waited.
     std::unique_ptr<KeptDeal> GiveUp();
 
+    // A deal put back: its count so far and the waste cards beside its moments.
+    struct Resumed {
+        DealProgress progress;
+        UndoKeys::Wastes wastes;
+    };
     // Called between steps, before the history's look. When the title has
     // just been tapped (the game is about to deal) and a deal waits: puts it
     // back (record, screen, undo and redo) with the player's input as it is
-    // now and the touch taken, so it plays nothing more. Its count so far;
-    // nothing otherwise.
-    std::optional<DealProgress> ResumeIfAsked(UndoHistory* history);
+    // now and the touch taken, so it plays nothing more. What the deal
+    // brings back; nothing otherwise.
+    std::optional<Resumed> ResumeIfAsked(UndoHistory* history);
 
+    // The deal in play as the companion has it, to keep.
+    struct InPlay {
+        const UndoHistory& history;
+        UndoKeys::Wastes wastes;  // beside the history's moments
+        DealProgress progress;
+    };
     // Called between steps, after the history's look: keeps the deal in play
     // when its history changed, and forgets what is kept once no deal is in
     // play (a new deal, the same deal again, a cleared table).
-    void BetweenSteps(const UndoHistory& history, const DealProgress& progress);
+    void BetweenSteps(const InPlay& deal);
 
     // Called once the game has ended: keeps a deal in play that has a move,
     // with its count. True when it is kept: it goes on next time, so it has
     // not ended.
-    bool Finish(const UndoHistory& history, const DealProgress& progress);
+    bool Finish(const InPlay& deal);
 
 private:
     void Judge();
-    bool Keep(const UndoHistory& history, const DealProgress& progress);
+    bool Keep(const InPlay& deal);
     void Forget();
     void TurnOff(const std::string& why);
 

@@ -79,10 +79,13 @@ bool SameDeal(const GameRecord& a, const GameRecord& b) {
     return a.dealSeed == b.dealSeed && std::memcmp(a.Deck, b.Deck, sizeof a.Deck) == 0;
 }
 
-// The states as the game has them: each in play, all of one deal.
+// The states as the game has them: each in play, all of one deal, each
+// waste card a card or not known.
 bool OnePlayedDeal(const KeptDeal& deal) {
     for (const auto& state : deal.states)
         if (state->record.gameState != GameState::Play || !SameDeal(state->record, deal.states[0]->record)) return false;
+    for (uint32_t waste : deal.wastes)
+        if (waste > static_cast<uint32_t>(DECK_CARDS)) return false;
     return true;
 }
 
@@ -92,9 +95,10 @@ KeptResult ReadStates(const uint8_t* in, std::size_t size, std::size_t count, Ke
     std::vector<uint8_t> before, now(stateBytes), plain;
     std::size_t at = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        if (size - at < 4) return KeptResult::Damaged;
-        const uint32_t length = GetWord(in + at);
-        at += 4;
+        if (size - at < 8) return KeptResult::Damaged;
+        deal->wastes.push_back(GetWord(in + at));
+        const uint32_t length = GetWord(in + at + 4);
+        at += 8;
         if (length > size - at) return KeptResult::Damaged;
         if (!UnpackRuns(in + at, length, before.empty() ? nullptr : before.data(), stateBytes, now.data()))
             return KeptResult::Damaged;
@@ -182,6 +186,7 @@ std::vector<uint8_t> KeptDealPacker::Pack(const DealToKeep& deal) {
         const bool same = cache_[i] != nullptr && std::memcmp(&cache_[i]->state, &state, sizeof state) == 0;
         const std::vector<uint8_t>& runs = same && chainKept ? cache_[i]->runs : PackedState(deal, i);
         chainKept = same;
+        PutWord(&out, i < deal.wastes.size() ? deal.wastes[i] : 0);
         PutWord(&out, static_cast<uint32_t>(runs.size()));
         out.insert(out.end(), runs.begin(), runs.end());
     }

@@ -28,6 +28,7 @@ struct DealProgress {
 struct KeptDeal {
     DealProgress progress;
     std::vector<std::unique_ptr<savestate::Snapshot>> states;
+    std::vector<uint32_t> wastes;  // beside each state, the waste card the words name (0: not known)
     std::size_t now = 0;
 };
 
@@ -41,6 +42,7 @@ struct DealToKeep {
     DealProgress progress;
     std::vector<const savestate::Snapshot*> states;  // as KeptDeal::states
     std::size_t now = 0;
+    std::vector<uint32_t> wastes;  // as KeptDeal::wastes; missing ones are 0
 };
 
 // Packs deals into their byte form. Remembers the states it packed last, so
@@ -65,7 +67,7 @@ enum class KeptResult {
     Foreign,        // not a kept deal of this game
     FutureVersion,  // written by a later version
     Damaged,        // wrong check value, lengths or counts, trailing bytes
-    Impossible,     // checks out, but holds states the game never has (a card twice, another deal)
+    Impossible,     // checks out, but holds states the game never has (a card twice, another deal, no such waste card)
 };
 
 KeptResult Unpack(const uint8_t* bytes, std::size_t size, KeptDeal* out);

@@ -30,6 +30,8 @@ using host::Event;
 using host::EventKind;
 using savestate::Snapshot;
 
+const std::string kUndo(1, static_cast<char>(host::kPlayerKeyUndo)), kRedo(1, static_cast<char>(host::kPlayerKeyRedo));
+
 // What the player sees and what the game counts; the input is left out.
 std::string SeenDifference(const Snapshot& a, const Snapshot& b) {
     if (std::memcmp(&a.record, &b.record, sizeof a.record) != 0) return "record";
@@ -110,6 +112,13 @@ protected:
     std::vector<assist::DealEntry> Recorded() {
         return assist::OpenJournal(scratch_ / "data", assist::Journal::Mode::ReadOnly, [](const std::string&) {}).Entries();
     }
+    // Types one key and gives the sentence it brought.
+    std::string SaidFor(const std::string& key) {
+        const std::size_t before = said_.size();
+        Type(key);
+        StepAllTyped();
+        return said_.size() > before ? said_.back() : "(nothing said)";
+    }
     bool Said(const std::string& start) const {
         for (const std::string& s : said_)
             if (s.rfind(start, 0) == 0) return true;
@@ -127,10 +136,13 @@ protected:
 TEST_F(KeepGame, SpaceOnTheTitlePutsBackTheDealAsItWasBeforeTheEnd) {
     PlayDeal(4711, 6);
     const auto beforeUndo = play_driver::TakeNow();
-    ASSERT_TRUE(companion_->History().Undo());
+    Type(kUndo);
     StepAllTyped();
     const auto beforeEnd = play_driver::TakeNow();
     const uint32_t score = gameRecord.score;
+    // What W and the next undo say before the end (the undo is done again after).
+    const std::string positionSaid = SaidFor("W"), undoSaid = SaidFor(kUndo);
+    SaidFor(kRedo);
     Restart();
     EXPECT_TRUE(Recorded().empty()) << "a kept deal was recorded when the game ended";
     for (int i = 0; i < 3; ++i) Step();
@@ -139,17 +151,25 @@ TEST_F(KeepGame, SpaceOnTheTitlePutsBackTheDealAsItWasBeforeTheEnd) {
     EXPECT_TRUE(Said("Tap or Space: back to deal 4711")) << said_.size();
     Type(" ");
     StepAllTyped();
-    const auto resumed = play_driver::TakeNow();
-    EXPECT_EQ(SeenDifference(*beforeEnd, *resumed), "");
+    EXPECT_EQ(SeenDifference(*beforeEnd, *play_driver::TakeNow()), "");
     EXPECT_EQ(vdev::StatusText(), "Kestrel \u00b7 deal 4711");
-    EXPECT_TRUE(Said("Back to deal 4711. Waste ")) << (said_.empty() ? "" : said_.back());
+    EXPECT_TRUE(Said("Back to deal 4711. " + positionSaid)) << (said_.empty() ? "" : said_.back());
     EXPECT_EQ(companion_->History().UndoCount(), 5u);
     EXPECT_EQ(companion_->History().RedoCount(), 1u);
-    ASSERT_TRUE(companion_->History().Redo());
-    StepAllTyped();
+    EXPECT_EQ(SaidFor("W"), positionSaid) << "W after the resume";
+    EXPECT_EQ(SaidFor(kUndo), undoSaid) << "the first undo after the resume";
+    SaidFor(kRedo);
+    SaidFor(kRedo);
     EXPECT_EQ(SeenDifference(*beforeUndo, *play_driver::TakeNow()), "") << "redo after the resume";
-    for (int i = 0; i < 6; ++i) ASSERT_TRUE(companion_->History().Undo()) << "undo " << i << " after the resume";
-    EXPECT_FALSE(companion_->History().Undo());
+    // Its undos go on from the run before: two there, one here; a deal by number ends it.
+    Restart();
+    assist::RequestFirstDeal(42);
+    Type(" ");
+    StepAllTyped();
+    const std::vector<assist::DealEntry> recorded = Recorded();
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded[0].undos, 3u);
+    EXPECT_EQ(recorded[0].moves, 6u);
 }
 
 TEST_F(KeepGame, ADealByNumberEndsTheKeptDealAsQuit) {

@@ -43,7 +43,9 @@ protected:
     }
     assist::DealToKeep ToKeep() const {
         const assist::UndoHistory::Timeline timeline = history_.Moments();
-        return {{120, 75, 2, 1}, timeline.states, timeline.now};
+        std::vector<uint32_t> wastes;
+        for (std::size_t i = 0; i < timeline.states.size(); ++i) wastes.push_back(static_cast<uint32_t>(52 - i));
+        return {{120, 75, 2, 1}, timeline.states, timeline.now, wastes};
     }
 
     assist::UndoHistory history_;
@@ -56,6 +58,7 @@ void ExpectSameDeal(const assist::DealToKeep& packed, const assist::KeptDeal& un
     EXPECT_EQ(unpacked.progress.seconds, packed.progress.seconds);
     EXPECT_EQ(unpacked.progress.hints, packed.progress.hints);
     EXPECT_EQ(unpacked.progress.undos, packed.progress.undos);
+    EXPECT_EQ(unpacked.wastes, packed.wastes);
     for (std::size_t i = 0; i < packed.states.size(); ++i) {
         const char* part = savestate::FirstDifference(*unpacked.states[i], *packed.states[i]);
         EXPECT_EQ(part, nullptr) << "state " << i << " differs in its " << part;
@@ -76,7 +79,7 @@ TEST_F(KeptDeal, AHistoryComesBackByteForByte) {
     ASSERT_EQ(assist::Unpack(bytes.data(), bytes.size(), &back), KeptResult::Ok);
     ExpectSameDeal(deal, back);
     // The same history packed from what was unpacked gives the same bytes.
-    assist::DealToKeep again{back.progress, {}, back.now};
+    assist::DealToKeep again{back.progress, {}, back.now, back.wastes};
     for (const auto& state : back.states) again.states.push_back(state.get());
     EXPECT_EQ(assist::KeptDealPacker().Pack(again), bytes);
     const std::size_t raw = savestate::Serialise(*deal.states[0]).size();
@@ -124,7 +127,7 @@ TEST_F(KeptDeal, BadFilesAreRefusedWithTheirReason) {
     // States the game never has, packed with a good check value.
     auto packedWith = [&deal](const std::function<void(Snapshot*)>& change, std::size_t which) {
         std::vector<std::unique_ptr<Snapshot>> copies;
-        assist::DealToKeep changed{deal.progress, {}, deal.now};
+        assist::DealToKeep changed{deal.progress, {}, deal.now, deal.wastes};
         for (const Snapshot* state : deal.states) {
             copies.push_back(std::make_unique<Snapshot>(*state));
             changed.states.push_back(copies.back().get());
@@ -154,7 +157,8 @@ TEST_F(KeptDeal, BadFilesAreRefusedWithTheirReason) {
         {"more states than a deal has", [&] { auto b = good; PutWord(&b, kCounts + 16, 53); Recheck(&b); return b; }, KeptResult::Damaged},
         {"fewer states than written", [&] { auto b = good; PutWord(&b, kCounts + 16, 2); PutWord(&b, kCounts + 20, 1); Recheck(&b); return b; }, KeptResult::Damaged},
         {"now past the states", [&] { auto b = good; PutWord(&b, kCounts + 20, 4); Recheck(&b); return b; }, KeptResult::Damaged},
-        {"a state's length past the end", [&] { auto b = good; PutWord(&b, kCounts + 24, 0x7FFFFFFF); Recheck(&b); return b; }, KeptResult::Damaged},
+        {"a state's length past the end", [&] { auto b = good; PutWord(&b, kCounts + 28, 0x7FFFFFFF); Recheck(&b); return b; }, KeptResult::Damaged},
+        {"a waste card that is no card", [&] { auto b = good; PutWord(&b, kCounts + 24, 53); Recheck(&b); return b; }, KeptResult::Impossible},
         {"a deck with a card twice", [&] { return packedWith([](Snapshot* s) { s->record.Deck[9] = s->record.Deck[10]; }, 2); }, KeptResult::Impossible},
         {"a state of another deal", [&] { return packedWith([](Snapshot* s) { s->record.dealSeed += 1; }, 1); }, KeptResult::Impossible},
         {"a state on the title", [&] { return packedWith([](Snapshot* s) { s->record.gameState = GameState::Title; }, 3); }, KeptResult::Impossible},
@@ -191,7 +195,7 @@ TEST_F(KeptDeal, RandomChangesAreRefusedOrReadWhole) {
             ++refused;
             continue;
         }
-        assist::DealToKeep again{out.progress, {}, out.now};
+        assist::DealToKeep again{out.progress, {}, out.now, out.wastes};
         for (const auto& state : out.states) again.states.push_back(state.get());
         EXPECT_EQ(assist::KeptDealPacker().Pack(again), bytes) << "round " << round;
     }

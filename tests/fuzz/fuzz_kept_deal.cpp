@@ -23,14 +23,15 @@ void MakeCheckValueRight(std::vector<uint8_t>* bytes) {
 void CheckReadBack(const assist::KeptDeal& deal) {
     if (deal.states.empty() || deal.states.size() > assist::kMaxKeptStates || deal.now >= deal.states.size())
         fuzz::Fail("%zu states, now %zu", deal.states.size(), deal.now);
-    assist::DealToKeep again{deal.progress, {}, deal.now};
+    assist::DealToKeep again{deal.progress, {}, deal.now, deal.wastes};
     for (const auto& state : deal.states) again.states.push_back(state.get());
     const std::vector<uint8_t> packed = assist::KeptDealPacker().Pack(again);
     assist::KeptDeal back;
     const assist::KeptResult result = assist::Unpack(packed.data(), packed.size(), &back);
     if (result != assist::KeptResult::Ok) fuzz::Fail("packed again, it reads as %s", assist::KeptWhy(result));
     if (back.states.size() != deal.states.size() || back.now != deal.now ||
-        back.progress.seconds != deal.progress.seconds || back.progress.hints != deal.progress.hints)
+        back.progress.seconds != deal.progress.seconds || back.progress.hints != deal.progress.hints ||
+        back.wastes != deal.wastes)
         fuzz::Fail("packed again, its counts read back different");
     for (std::size_t i = 0; i < deal.states.size(); ++i) {
         if (const char* part = savestate::FirstDifference(*back.states[i], *deal.states[i]))
