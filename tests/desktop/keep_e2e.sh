@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The deal in play kept by the real kestrel in a virtual X server: a deal
 # played a little, Ctrl+Q, a start again offers it on the title, and Space
-# puts the window back pixel for pixel; a move more, kill -9, a start again
+# puts the window back pixel for pixel, and U and Shift+U take back and do
+# again its last draw, in words; a move more, kill -9, a start again
 # and a tap on the stock put it back too, the tap drawing nothing. Then a
 # damaged kept deal is set aside in one line and a fresh game starts, and
 # MENU then NEW after a resume forgets the kept deal.
@@ -60,8 +61,11 @@ grab_settled() {
 echo "== deal 42: a play and two draws, then Ctrl+Q keeps the deal"
 start_kestrel --deal 42
 wait_for 10 said "^Kestrel\. " || fail "no greeting"
-xdotool key --delay 100 space 3 space space
-wait_for 10 said "^Drew 7 of spades, 14 left" || fail "the moves were not made: $(cat "$words")"
+xdotool key --delay 100 space 3 space
+wait_for 10 said "^Drew 5 of spades, 15 left" || fail "the moves were not made: $(cat "$words")"
+grab_settled "$work/drew-once.png"
+xdotool key space
+wait_for 10 said "^Drew 7 of spades, 14 left" || fail "the last draw was not made: $(cat "$words")"
 grab_settled "$work/quit.png"
 xdotool keydown ctrl keydown q sleep 0.15 keyup q keyup ctrl
 await_exit "$kestrel_pid" 10
@@ -78,6 +82,14 @@ xdotool key space
 expect_title "Kestrel · deal 42"
 wait_for 10 said "^Back to deal 42\. Waste 7 of spades\. .* Stock 14\. Score 52, SUPER 0\.\$" ||
   fail "the resume was not told: $(cat "$words")"
+
+echo "== the resumed deal's undo takes back the last draw before Ctrl+Q, in words; redo does it again"
+xdotool key u
+"$probe" shows "$window" "$work/drew-once.png" 10000 || fail "U after the resume does not show the window after the first draw"
+wait_for 10 said "^Took back the draw of the 7 of spades, 15 left\. " || fail "U after the resume said: $(tail -1 "$words")"
+xdotool key shift+u
+"$probe" shows "$window" "$work/quit.png" 10000 || fail "Shift+U after the resume does not show the window before Ctrl+Q"
+wait_for 10 said "^Again: drew 7 of spades, 14 left" || fail "Shift+U after the resume said: $(tail -1 "$words")"
 
 echo "== a draw more, kill -9, a start again: a tap on the stock puts it back and draws nothing"
 xdotool key space
