@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "assist/files/player_files.h"
 #include "assist/stats/stats.h"
 #include "common/text_escape.h"
 
@@ -13,7 +14,7 @@ std::string LocalTime(int64_t date) {
     std::time_t when = static_cast<std::time_t>(date);
     std::tm local;
     char text[32];
-    if (localtime_r(&when, &local) == nullptr || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local) == 0) {
+    if (!files::LocalTime(when, &local) || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local) == 0) {
         return "?";
     }
     return text;
@@ -23,7 +24,7 @@ std::string UtcTime(int64_t date) {
     std::time_t when = static_cast<std::time_t>(date);
     std::tm utc;
     char text[32];
-    if (gmtime_r(&when, &utc) == nullptr || std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc) == 0) {
+    if (!files::UtcTime(when, &utc) || std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc) == 0) {
         return "?";
     }
     return text;

@@ -18,7 +18,6 @@
 // the game reads is the real one; it only reads it less often.
 #include <limits.h>
 #include <stdlib.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <time.h>
@@ -29,21 +28,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "host/common/buttons.h"
 #include "host/common/device_fs.h"
 #include "host/common/input_feed.h"
+#include "host/common/picture_check.h"
 #include "host/device.h"
 #include "host/players.h"
 #include "host/sdl/desktop_window.h"
 #include "host/sdl/device_root.h"
-#include "host/sdl/frame_pacer.h"
+#include "host/common/frame_pacer.h"
 #include "host/sdl/input_translator.h"
 #include "host/sdl/instance_channel.h"
 #include "host/sdl/move_sound.h"
-#include "host/sdl/running_game.h"
+#include "host/common/running_game.h"
 
 namespace {
 
@@ -114,33 +113,16 @@ void SayCannotOpen(const char* devicePath, int error) {
                  error != 0 ? std::strerror(error) : "not a regular file");
 }
 
-bool IsPicture(const char* devicePath) {
-    const size_t length = std::strlen(devicePath);
-    return length >= 4 && strcasecmp(devicePath + length - 4, ".bmp") == 0;
-}
-
-// A picture whose size is not the one its header gives is cut short (or
-// has bytes added): the game would draw it wrong without a word, so it is
-// named once. Only the size and the header's first bytes are read.
+// A picture whose size is not the one its header gives is named once; only
+// the size and the header's first bytes are read.
 void CheckPicture(const char* devicePath, int fd) {
-    static std::set<std::string> named;
+    static desktop::PictureCheck check;
     struct stat info;
-    unsigned char header[6];
+    unsigned char header[desktop::kPictureHeaderBytes];
     if (fd < 0 || fstat(fd, &info) != 0) return;
-    const uint64_t size = static_cast<uint64_t>(info.st_size);
-    const bool headed = pread(fd, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header) &&
-                        header[0] == 'B' && header[1] == 'M';
-    const uint64_t expected = headed ? (header[2] | header[3] << 8 | header[4] << 16 | uint64_t{header[5]} << 24) : 0;
-    if (headed && size == expected) return;
-    const std::string path = RealPathOf(devicePath);
-    if (!named.insert(path).second) return;
-    if (headed) {
-        std::fprintf(stderr, "kestrel: damaged picture %s: %llu bytes, expected %llu\n", path.c_str(),
-                     static_cast<unsigned long long>(size), static_cast<unsigned long long>(expected));
-    } else {
-        std::fprintf(stderr, "kestrel: damaged picture %s: %llu bytes, no picture header\n", path.c_str(),
-                     static_cast<unsigned long long>(size));
-    }
+    const ssize_t got = pread(fd, header, sizeof header, 0);
+    check.Check(RealPathOf(devicePath), static_cast<uint64_t>(info.st_size), header,
+                got > 0 ? static_cast<size_t>(got) : 0);
 }
 
 int DescriptorOf(int fd) { return fd; }
@@ -155,7 +137,7 @@ Opened OpenGameFile(const char* devicePath, Opened failed, Open open) {
     const Opened opened = open(DeviceRoot(), devicePath);
     if (opened == failed) {
         SayCannotOpen(devicePath, errno);
-    } else if (IsPicture(devicePath)) {
+    } else if (desktop::IsPicture(devicePath)) {
         CheckPicture(devicePath, DescriptorOf(opened));
     }
     return opened;

@@ -16,7 +16,7 @@
 #include "assist/stats/stats_panel.h"
 #include "assist/stats/stats_report.h"
 #include "host/players.h"
-#include "host/sdl/running_game.h"
+#include "host/common/running_game.h"
 #include "platform/system.h"
 #include "programs/common/options.h"
 
@@ -66,7 +66,9 @@ int main(int argc, char** argv) {
     }
     if (options.stats) return assist::RunStatsCommand(options.json, "", stdout, stderr);
     // A write to a pipe whose reader has gone fails instead of ending the game.
+#ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
+#endif
     assist::ThreadAnalyst analyst(host::WakeGame);  // an answer ends the game's wait for input
     assist::GameCompanion companion(options.announce ? PrintLine : assist::PlayerCompanion::Say(), analyst,
                                     options.verdict, OpenStats);
@@ -75,9 +77,7 @@ int main(int argc, char** argv) {
     static WCHAR commandLine[1] = {0};
     const int exitCode = WinMain(nullptr, nullptr, commandLine, SW_SHOW);
     if (desktop::RaisedRunningGame()) {
-        SayOnStderr(options.deal >= 0 ? "the running game was raised; deal " + std::to_string(options.deal) +
-                                            " was not started"
-                                      : "the running game was raised");
+        SayOnStderr(desktop::RunningGameNotice(options.deal));
     }
     companion.Finish();
     host::SetCompanion(nullptr);
