@@ -19,9 +19,11 @@ add_library(kestrel_device_fs STATIC host/win32/device_fs_win32.cpp)
 target_link_libraries(kestrel_device_fs PUBLIC kestrel_device_path kestrel_text)
 
 # posix_memalign for the game's folders, which call it as they are.
-add_library(kestrel_win32_memalign STATIC host/win32/posix_memalign.cpp)
-target_link_options(kestrel_win32_memalign INTERFACE -Wl,--wrap=free)
-target_link_libraries(kestrel_game PUBLIC kestrel_win32_memalign)
+# Its object goes into every program that links the game, so that the
+# wrapped free is there for the C++ runtime linked after it.
+add_library(kestrel_win32_memalign OBJECT host/win32/posix_memalign.cpp)
+target_sources(kestrel_game INTERFACE $<TARGET_OBJECTS:kestrel_win32_memalign>)
+target_link_options(kestrel_game INTERFACE -Wl,--wrap=free)
 target_compile_options(kestrel_game PRIVATE -include ${PROJECT_SOURCE_DIR}/host/win32/posix_memalign.h)
 
 add_subdirectory(host/virtual)

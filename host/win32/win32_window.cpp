@@ -278,7 +278,11 @@ void Window::SetTitle(const char* utf8) {
 void Window::Raise() {
     if (window_ == nullptr) return;
     if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
-    SetWindowPos(window_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    // Already first among the system's windows, HWND_TOP alone changes nothing, while
+    // another program's window may cover it: on top of everything and back restacks it.
+    constexpr UINT kKeep = SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW;
+    SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, kKeep);
+    SetWindowPos(window_, HWND_NOTOPMOST, 0, 0, 0, 0, kKeep);
     SetForegroundWindow(window_);
 }
 
