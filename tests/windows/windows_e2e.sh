@@ -42,7 +42,7 @@ printf 'step 2\n' >"$work/script"
 "$sim" --root "$device" --frames "$work/sim" --script "$work/script" >/dev/null || fail "kestrel-sim"
 title=$work/sim/step-00001.png
 
-Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
 wait_for 30 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=:$(cat "$work/display") XPROBE_DUMP=$work/seen.png
