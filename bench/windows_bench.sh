@@ -28,6 +28,7 @@ until grep -q "^[0-9]*$" "$work/display" 2>/dev/null; do sleep 0.05; done  # the
 export DISPLAY=:$(cat "$work/display") XDG_RUNTIME_DIR=$work/run XDG_DATA_HOME=$work/data XDG_STATE_HOME=$work/state
 export XDG_CONFIG_HOME=$work/config
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+WINEPREFIX=$prefix "${KESTREL_WINESERVER:-/usr/lib/wine/wineserver}" -w 2>/dev/null  # a server that saw no display ends first
 "$wine_run" "$prefix" cmd /c exit 0  # booted before any clock starts
 
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }

@@ -46,6 +46,9 @@ Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp -noreset 3>"$work/display
 pids+=($!)
 wait_for 30 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=:$(cat "$work/display") XPROBE_DUMP=$work/seen.png
+# Wine keeps the display's size in its server: one started by a test without
+# this display (the unit tests) must end first, so that this one sees Xvfb.
+WINEPREFIX=$prefix "${KESTREL_WINESERVER:-/usr/lib/wine/wineserver}" -w 2>/dev/null
 "$wine_run" "$prefix" cmd /c exit 0 || fail "Wine does not start"  # the prefix booted before the clock starts
 appdata=$(ls -d "$prefix"/drive_c/users/*/AppData/Roaming | head -1)
 [ -d "$appdata" ] || fail "no AppData folder in $prefix"
@@ -62,6 +65,27 @@ echo "== a click deals"
 "$probe" focus "$window"
 tap 240 580  # (120, 290) of the screen
 wait_for 20 said "number 42\." || fail "the click dealt nothing: $(tail -3 "$work/announce.log")"
+
+echo "== H's outline and S's panel are drawn over the picture; any key takes them away"
+sleep 1
+"$probe" grab "$window" "$work/dealt.png" || fail "cannot grab the window"
+for key in h s; do
+  keys "$key"
+  wait_for 10 bash -c "! '$probe' shows $window '$work/dealt.png' 0 2>/dev/null" || fail "$key drew nothing over the picture"
+  "$probe" grab "$window" "$work/over-$key.png"
+  echo "$key: $("$probe" diff "$work/dealt.png" "$work/over-$key.png") (pixels differing, and their box)"
+  keys F5  # no key of the game's
+  "$probe" shows "$window" "$work/dealt.png" 10000 || fail "the picture did not come back after $key"
+done
+said "^Hint: column" || fail "H said no hint: $(tail -3 "$work/announce.log")"
+
+echo "== F11: full screen shows the whole picture; F11 again the window as it was"
+keys F11
+wait_for 10 bash -c "[ \"\$('$probe' size $window)\" = '1024 1024' ]" || fail "full screen is $("$probe" size "$window")"
+"$probe" shows "$window" "$work/dealt.png" 10000 || fail "full screen does not show the whole picture"
+keys F11
+wait_for 10 bash -c "[ \"\$('$probe' size $window)\" = '480 640' ]" || fail "F11 again left $("$probe" size "$window")"
+"$probe" shows "$window" "$work/dealt.png" 10000 || fail "the picture after full screen"
 
 echo "== deal 42's clearing line typed as keys clears it"
 line=$("$solve" --moves 42 | sed -n 's/^  clear: //p')
