@@ -17,6 +17,7 @@ host::NeutralKey NeutralKeyFor(unsigned vk, const Modifiers& modifiers) {
     using Name = host::NeutralKey::Name;
     host::NeutralKey neutral;
     neutral.ctrl = modifiers.ctrl;
+    neutral.shift = modifiers.shift;
     neutral.otherModifier = modifiers.alt || modifiers.logo;
     if (vk >= 'A' && vk <= 'Z') {
         neutral.name = Name::Letter;

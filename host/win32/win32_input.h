@@ -19,10 +19,11 @@ struct Modifiers {
     bool ctrl = false;
     bool alt = false;
     bool logo = false;
+    bool shift = false;
 };
 
-// A virtual-key code in the key table's terms: Ctrl is Ctrl; Alt and the
-// logo key are the other modifiers; Shift changes nothing.
+// A virtual-key code in the key table's terms: Ctrl and Shift are
+// themselves; Alt and the logo key are the other modifiers.
 host::NeutralKey NeutralKeyFor(unsigned virtualKey, const Modifiers& modifiers);
 
 class InputTranslator {

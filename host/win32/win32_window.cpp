@@ -60,7 +60,7 @@ int InitialScale() {
 
 Modifiers HeldModifiers() {
     const auto down = [](int key) { return (GetKeyState(key) & 0x8000) != 0; };
-    return {down(VK_CONTROL), down(VK_MENU), down(VK_LWIN) || down(VK_RWIN)};
+    return {down(VK_CONTROL), down(VK_MENU), down(VK_LWIN) || down(VK_RWIN), down(VK_SHIFT)};
 }
 
 }  // namespace

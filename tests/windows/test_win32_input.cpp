@@ -35,6 +35,13 @@ const Case kCases[] = {
     {"B", 'B', {}, 0, host::Button::B},
     {"an arrow with Alt", kUp, {false, true, false}, 0, host::Button::Up},
     {"F5", kF5, {}, 0, host::Button::None},
+    {"Ctrl+Z undoes", 'Z', {true, false, false, false}, host::kPlayerKeyUndo, host::Button::None},
+    {"U undoes", 'U', {}, host::kPlayerKeyUndo, host::Button::None},
+    {"Ctrl+Y redoes", 'Y', {true, false, false, false}, host::kPlayerKeyRedo, host::Button::None},
+    {"Ctrl+Shift+Z redoes", 'Z', {true, false, false, true}, host::kPlayerKeyRedo, host::Button::None},
+    {"Shift+U redoes", 'U', {false, false, false, true}, host::kPlayerKeyRedo, host::Button::None},
+    {"Shift+W is W", 'W', {false, false, false, true}, 'W', host::Button::None},
+    {"Alt+Z is the system's", 'Z', {true, true, false, false}, 0, host::Button::None},
 };
 
 TEST(Win32Input, KeysMeanWhatTheyMeanOnTheLinuxDesktop) {
