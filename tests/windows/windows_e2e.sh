@@ -66,6 +66,12 @@ echo "== a click deals"
 tap 240 580  # (120, 290) of the screen
 wait_for 20 said "number 42\." || fail "the click dealt nothing: $(tail -3 "$work/announce.log")"
 
+echo "== the undo keys reach the players' layer: U and Ctrl+Y on a fresh deal"
+keys u
+wait_for 10 said "^Nothing to take back\.$" || fail "U: $(tail -1 "$work/announce.log")"
+keys ctrl+y
+wait_for 10 said "^Nothing to do again\.$" || fail "Ctrl+Y: $(tail -1 "$work/announce.log")"
+
 echo "== H's outline and S's panel are drawn over the picture; any key takes them away"
 sleep 1
 "$probe" grab "$window" "$work/dealt.png" || fail "cannot grab the window"
