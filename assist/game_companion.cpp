@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "assist/access/words.h"
+#include "assist/settings/winnable_deals.h"
 #include "game/game_record.h"
 
 namespace assist {
@@ -45,6 +46,33 @@ void GameCompanion::BetweenSteps() {
     assistant_.BetweenSteps(gameRecord);
     SayWhatTheAssistantShows();
     if (stats_ != nullptr) stats_->BetweenSteps(gameRecord, static_cast<uint32_t>(assistant_.HintsThisDeal()));
+    // Last, so the deal that ends is recorded and told as it was.
+    DrawWinnableDealIfAsked();
+    if (stats_ != nullptr) stats_->NextDealWinnable(winnableDeal_);
+    assistant_.SetDealWinnable(winnableDeal_);
+}
+
+// A fresh deal is coming: with winnable deals only, one the solver clears is
+// asked for in its place, through the game's replay path. The same deal
+// again and a deal asked for by number stay as they are.
+void GameCompanion::DrawWinnableDealIfAsked() {
+    if (gameRecord.gameState != GameState::Deal || gameRecord.replayDeal != 0) return;
+    winnableDeal_ = CurrentSettings().winnable;
+    if (!winnableDeal_) return;
+    gameRecord.dealSeed = DrawWinnableDeal();
+    gameRecord.replayDeal = 1;
+    player_.MarkDealWinnable();
+}
+
+void GameCompanion::UseSettings(SettingsKeeper* keeper) {
+    settings_ = keeper;
+    host::SetMoveSoundOn(CurrentSettings().sound);
+}
+
+void GameCompanion::ChangeSettings(const Settings& wanted) {
+    if (settings_ == nullptr) return;
+    settings_->Change(wanted);
+    host::SetMoveSoundOn(CurrentSettings().sound);
 }
 
 // The hint when its mark is shown (the answer may come steps after the key);

@@ -12,6 +12,7 @@
 #include "assist/assistant/analyst.h"
 #include "assist/assistant/assistant.h"
 #include "assist/access/player_companion.h"
+#include "assist/settings/settings.h"
 #include "assist/stats/stats_keeper.h"
 #include "assist/undo/undo.h"
 #include "host/players.h"
@@ -40,6 +41,16 @@ public:
     void BetweenSteps() override;
     bool GameReadsInput() const override { return player_.GameReadsInput(); }
 
+    // The player's choices, kept by `keeper` (which outlives the companion);
+    // called once before the game starts. Without it the defaults hold.
+    void UseSettings(SettingsKeeper* keeper);
+    // The player changed a choice (the settings panel): kept, and applied
+    // from the next deal on (the sound at once).
+    void ChangeSettings(const Settings& wanted);
+    Settings CurrentSettings() const { return settings_ != nullptr ? settings_->Current() : Settings{}; }
+    // The deal on the table was drawn among the winnable ones.
+    bool DealWinnable() const { return winnableDeal_; }
+
     // The program's main, once the game has ended: a deal still in play is
     // recorded as quit, and the end is said.
     void Finish();
@@ -51,6 +62,7 @@ public:
 
 private:
     void SayWhatTheAssistantShows();
+    void DrawWinnableDealIfAsked();
 
     PlayerCompanion player_;
     Assistant assistant_;
@@ -59,6 +71,8 @@ private:
     UndoHistory history_;
     Outlook saidOutlook_ = Outlook::kUnknown;  // the verdict said last on this deal
     bool verdictAsked_ = false;                // V turned it on: say it even if unchanged
+    SettingsKeeper* settings_ = nullptr;
+    bool winnableDeal_ = false;                // the deal on the table (or coming) was drawn winnable
 };
 
 }  // namespace assist

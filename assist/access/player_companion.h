@@ -30,6 +30,8 @@ public:
     Moment CatchUp();
     // Says one more sentence (none when empty), after what changed.
     void Tell(const std::string& sentence);
+    // The deal coming was drawn among the winnable ones: its words say so.
+    void MarkDealWinnable() { last_.winnable = true; }
     // Called once the game has ended: says so, if the game ever ran; once.
     void Farewell();
 

@@ -107,6 +107,7 @@ StatusFacts Assistant::Facts(const GameRecord& record) const {
     facts.noMoreMoves = (record.gameState == GameState::Play || record.gameState == GameState::Menu) && NoMoreMoves(record);
     facts.dealKnown = HoldsDealtTable(record) || record.replayDeal == 1;
     facts.deal = record.dealSeed;
+    facts.winnable = winnableDeal_;
     facts.hints = hints_;
     if (!verdictShown_ || !position_) return facts;
     if (TableEmpty(*position_))

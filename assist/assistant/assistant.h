@@ -36,6 +36,9 @@ public:
     // Called when the player turns the verdict on or off (the V key).
     void ToggleVerdict() { verdictShown_ = !verdictShown_; }
 
+    // The deal on the table (or coming) was drawn among the winnable ones.
+    void SetDealWinnable(bool winnable) { winnableDeal_ = winnable; }
+
     bool VerdictShown() const { return verdictShown_; }
     int HintsThisDeal() const { return hints_; }
     bool HintPending() const { return hintAsked_ || hintWanted_; }  // asked for, neither shown nor refused
@@ -54,6 +57,7 @@ private:
 
     Analyst& analyst_;
     bool verdictShown_;
+    bool winnableDeal_ = false;
     uint64_t generation_ = 0;                  // counts the positions seen
     std::optional<solver::Position> position_;  // the one on the table, when a table is dealt
     std::optional<Answer> known_;              // the answer about position_

@@ -28,6 +28,8 @@ StatsTotals ComputeTotals(const std::vector<DealEntry>& entries) {
         ++totals.played;
         bool cleared = entry.ending == DealEnding::Cleared;
         if (cleared) ++totals.cleared;
+        totals.winnablePlayed += entry.winnable;
+        totals.winnableCleared += entry.winnable && cleared;
         uint32_t points = DealPoints(entry);
         if (totals.played == 1 || points > totals.bestDealPoints) {
             totals.bestDealPoints = points;

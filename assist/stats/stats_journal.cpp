@@ -132,7 +132,7 @@ std::string TimeStamp() {
 bool operator==(const DealEntry& a, const DealEntry& b) {
     return a.deal == b.deal && a.ending == b.ending && a.score == b.score && a.carried == b.carried &&
            a.left == b.left && a.moves == b.moves && a.hints == b.hints && a.seconds == b.seconds &&
-           a.date == b.date;
+           a.date == b.date && a.winnable == b.winnable;
 }
 
 const char* EndingName(DealEnding ending) { return kEndingNames[static_cast<int>(ending)]; }
@@ -151,6 +151,7 @@ std::string FormatEntry(const DealEntry& raw) {
                                kVersionTag, e.deal, EndingName(e.ending), e.score, e.carried, e.left, e.moves,
                                e.hints, e.seconds, static_cast<long long>(e.date));
     std::string line(body, static_cast<std::size_t>(length));
+    if (e.winnable) line += " pick=winnable";
     char check[24];
     std::snprintf(check, sizeof check, " crc=%08x\n", Crc32(line));
     return line + check;
@@ -161,7 +162,7 @@ bool ParseEntry(std::string_view line, DealEntry* entry) {
     std::string_view tag = kVersionTag;
     if (line.substr(0, tag.size()) != tag || line.size() == tag.size() || line[tag.size()] != ' ') return false;
     std::string_view rest = line.substr(tag.size() + 1);
-    std::string_view tokens[10];
+    std::string_view tokens[11];
     for (std::string_view& token : tokens) {
         std::size_t space = rest.find(' ');
         token = rest.substr(0, space);
@@ -173,10 +174,17 @@ bool ParseEntry(std::string_view line, DealEntry* entry) {
                 ReadField(tokens[2], "score", &e.score) && ReadField(tokens[3], "carried", &e.carried) &&
                 ReadField(tokens[4], "left", &e.left) && ReadField(tokens[5], "moves", &e.moves) &&
                 ReadField(tokens[6], "hints", &e.hints) && ReadField(tokens[7], "seconds", &e.seconds) &&
-                ReadField(tokens[8], "date", &e.date) && tokens[9].size() == 12 &&
-                tokens[9].substr(0, 4) == "crc=" && rest.empty();
+                ReadField(tokens[8], "date", &e.date);
+    // Fields after the date are written only when set; the check value comes last.
+    std::size_t last = 9;
+    if (read && tokens[last] == "pick=winnable") {
+        e.winnable = true;
+        ++last;
+    }
+    read = read && tokens[last].size() == 12 && tokens[last].substr(0, 4) == "crc=" &&
+           (last + 1 == std::size(tokens) || tokens[last + 1].empty()) && rest.empty();
     if (read) {
-        std::string_view hex = tokens[9].substr(4);
+        std::string_view hex = tokens[last].substr(4);
         auto [end, error] = std::from_chars(hex.data(), hex.data() + hex.size(), crc, 16);
         read = error == std::errc() && end == hex.data() + hex.size();
     }

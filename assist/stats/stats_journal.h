@@ -28,6 +28,7 @@ struct DealEntry {
     uint32_t hints = 0;     // hints asked for, at most kMaxHints
     uint32_t seconds = 0;   // time played, at most kMaxSeconds
     int64_t date = 0;       // when it ended: seconds since 1970 (UTC), 0..kMaxDate
+    bool winnable = false;  // drawn among the winnable deals ("pick=winnable", written only when set)
 };
 
 bool operator==(const DealEntry& a, const DealEntry& b);

@@ -25,6 +25,8 @@ public:
 
     // Called between steps: records a deal that has just ended.
     void BetweenSteps(const GameRecord& record, uint32_t hintsThisDeal);
+    // The deal coming next was drawn among the winnable ones (or not).
+    void NextDealWinnable(bool winnable) { recorder_.NextDealWinnable(winnable); }
     // The S key: the panel for the deals so far and the deal on the table.
     void OpenPanel(const GameRecord& record);
     // Called once the game has ended: a deal in play ends as quit.

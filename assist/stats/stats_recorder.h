@@ -24,6 +24,9 @@ public:
     // Called between steps with the record as the next step will see it and
     // the hints asked for in the current deal so far.
     void Observe(const GameRecord& record, uint32_t hintsThisDeal);
+    // Whether the deal coming next was drawn among the winnable ones; its
+    // entry says so. Called before Observe sees the deal begin.
+    void NextDealWinnable(bool winnable) { winnableNext_ = winnable; }
     // Called once when the game has ended: a deal in play ends as quit, or as
     // cleared when its table was cleared.
     void Finish(const GameRecord& record);
@@ -37,6 +40,8 @@ private:
     Calendar calendar_;
     bool inDeal_ = false;
     bool clearedSeen_ = false;
+    bool winnableNext_ = false;
+    bool winnable_ = false;
     uint32_t deal_ = 0;
     uint32_t carried_ = 0;
     uint32_t hints_ = 0;

@@ -151,6 +151,12 @@ int DescriptorOf(std::FILE* stream) { return stream != nullptr ? fileno(stream) 
 template <typename Opened, typename Open>
 Opened OpenGameFile(const char* devicePath, Opened failed, Open open) {
     if (DeviceRoot().empty()) return failed;  // already said
+    // The four-colour deck's own picture, where it has one.
+    const std::string deckPath = host::DeckPath(devicePath);
+    if (!deckPath.empty()) {
+        const Opened opened = open(DeviceRoot(), deckPath.c_str());
+        if (opened != failed) return opened;
+    }
     errno = 0;
     const Opened opened = open(DeviceRoot(), devicePath);
     if (opened == failed) {
@@ -342,6 +348,7 @@ std::FILE* StreamOpen(const char* devicePath, const char* mode) {
 }
 
 void PlaySoundAsync(const char* devicePath) {
+    if (!MoveSoundOn()) return;
     const std::string file = DeviceRoot().empty() ? "" : devicefs::Resolve(DeviceRoot(), devicePath);
     Host().sound.Play(file);
 }

@@ -11,6 +11,7 @@
 #include "assist/assistant/analyst.h"
 #include "assist/deal_request.h"
 #include "assist/game_companion.h"
+#include "assist/settings/settings.h"
 #include "assist/stats/stats_journal.h"
 #include "assist/stats/stats_keeper.h"
 #include "assist/stats/stats_panel.h"
@@ -68,8 +69,13 @@ int main(int argc, char** argv) {
     // A write to a pipe whose reader has gone fails instead of ending the game.
     std::signal(SIGPIPE, SIG_IGN);
     assist::ThreadAnalyst analyst(host::WakeGame);  // an answer ends the game's wait for input
+    const std::string settingsFolder = assist::DefaultSettingsFolder();
+    assist::SettingsKeeper settings(
+        settingsFolder.empty() ? nullptr : assist::FileSettingsStore(settingsFolder), options.settings, SayOnStderr);
+    host::SetFourColourDeck(settings.Current().deck == assist::Deck::FourColour);
     assist::GameCompanion companion(options.announce ? PrintLine : assist::PlayerCompanion::Say(), analyst,
                                     options.verdict, OpenStats);
+    companion.UseSettings(&settings);
     host::SetCompanion(&companion);
     if (options.deal >= 0) assist::RequestFirstDeal(options.deal);
     static WCHAR commandLine[1] = {0};
