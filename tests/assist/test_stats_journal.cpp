@@ -89,6 +89,16 @@ TEST(StatsJournal, EveryEntryReadsBackExactly) {
     EXPECT_EQ(LineOf(largest),
               Signed("kestrel-stats 1 deal=64999 end=new score=4294967295 carried=4294967295 left=35 moves=16 "
                      "hints=999999 seconds=9999999 date=253402300799"));
+    // A deal drawn among the winnable ones says so; a line without the mark reads back byte for byte.
+    DealEntry winnable = largest;
+    winnable.winnable = true;
+    EXPECT_EQ(LineOf(winnable),
+              Signed("kestrel-stats 1 deal=64999 end=new score=4294967295 carried=4294967295 left=35 moves=16 "
+                     "hints=999999 seconds=9999999 date=253402300799 pick=winnable"));
+    DealEntry back;
+    const std::string line = LineOf(winnable);
+    ASSERT_TRUE(assist::ParseEntry(std::string_view(line).substr(0, line.size() - 1), &back)) << line;
+    EXPECT_EQ(back, winnable);
 }
 
 TEST(StatsJournal, ValuesOutOfRangeAreWrittenAtTheirLimits) {
@@ -151,6 +161,10 @@ TEST(StatsJournal, DamagedLinesAreRefused) {
         {"fields swapped", replaced("left=0 moves=40", "moves=40 left=0")},
         {"a field missing", replaced(" hints=2", "")},
         {"a field added", replaced(" date=", " extra=1 date=")},
+        {"a pick that is none", Signed(kGoodBody + " pick=easy")},
+        {"a pick written twice", Signed(kGoodBody + " pick=winnable pick=winnable")},
+        {"a pick before the date", replaced(" date=", " pick=winnable date=")},
+        {"a pick after the check value", goodLine.substr(0, goodLine.size() - 1) + " pick=winnable\n"},
         {"two spaces", replaced(" score", "  score")},
         {"tab for space", replaced(" score", "\tscore")},
         {"a NUL byte", replaced("score=4820", std::string("score=48\0" "20", 11))},
