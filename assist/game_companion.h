@@ -12,6 +12,7 @@
 #include "assist/assistant/analyst.h"
 #include "assist/assistant/assistant.h"
 #include "assist/access/player_companion.h"
+#include "assist/controls/control_panels.h"
 #include "assist/settings/settings.h"
 #include "assist/stats/stats_keeper.h"
 #include "assist/undo/undo.h"
@@ -40,6 +41,13 @@ public:
     // Words first, then the status line and the mark, then the statistics.
     void BetweenSteps() override;
     bool GameReadsInput() const override { return player_.GameReadsInput(); }
+    // The controls, keys and settings panels take presses and keys while open.
+    void OnPanelPress(int x, int y) override;
+    bool PanelTakesInput() const override { return panels_.IsOpen(); }
+    // The desktop: until the keys or the controls are first opened, the
+    // status line ends by pointing at F1 (remembered in the settings).
+    void PointAtKeys();
+    const ControlPanels& Panels() const { return panels_; }
 
     // The player's choices, kept by `keeper` (which outlives the companion);
     // called once before the game starts. Without it the defaults hold.
@@ -63,6 +71,12 @@ public:
 private:
     void SayWhatTheAssistantShows();
     void DrawWinnableDealIfAsked();
+    std::vector<host::Event> OnPanelKey(uint32_t key, bool stylusHeld, bool* taken);
+    std::vector<host::Event> Do(uint32_t action);
+    void OpenControls();
+    void OpenKeys();
+    void OpenSettings(uint32_t chosen);
+    void KeysSeen();
 
     PlayerCompanion player_;
     Assistant assistant_;
@@ -73,6 +87,8 @@ private:
     bool verdictAsked_ = false;                // V turned it on: say it even if unchanged
     SettingsKeeper* settings_ = nullptr;
     bool winnableDeal_ = false;                // the deal on the table (or coming) was drawn winnable
+    ControlPanels panels_;
+    bool pointingAtKeys_ = false;
 };
 
 }  // namespace assist

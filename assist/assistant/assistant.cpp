@@ -48,7 +48,7 @@ void Assistant::BetweenSteps(const GameRecord& record) {
     ShowHint(record);
     const StatusFacts facts = Facts(record);
     outlook_ = facts.outlook;
-    const std::string text = StatusText(facts);
+    const std::string text = StatusText(facts) + statusEnd_;
     if (text != shown_) {
         shown_ = text;
         host::SetStatusText(shown_.c_str());

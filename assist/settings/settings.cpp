@@ -146,7 +146,8 @@ public:
 
     ReadResult Read(std::string* bytes) override {
         std::vector<std::string> keys;
-        if (!storage_.Keys(kSettingsKey, &keys)) return ReadResult::Failed;
+        // No storage at all is said once by the statistics; the defaults hold quietly.
+        if (!storage_.Keys(kSettingsKey, &keys)) return ReadResult::Missing;
         for (const std::string& key : keys)
             if (key == kSettingsKey) return storage_.Get(key, bytes) ? ReadResult::Read : ReadResult::Missing;
         return ReadResult::Missing;

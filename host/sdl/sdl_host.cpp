@@ -67,6 +67,7 @@ struct Desktop {
     uint32_t clockReadsInStep = 0;
     bool woken = false;  // a WakeGame came since the last step boundary
     bool raisedRunningGame = false;  // this start only raised the running game
+    bool pressForPanel = false;      // the left button went down on a players' panel: its move and release too
     uint16_t incoming[kFramePixels] = {};  // where the game copies a frame
     uint16_t latest[kFramePixels] = {};    // the newest distinct frame, shown or waiting
 };
@@ -194,6 +195,52 @@ void ClearPlayersOverlays(Desktop& d) {
     d.window.ClearMark();
 }
 
+// The players' panels: the right button opens the controls, F1 or ? every
+// key; while a panel is open its presses and arrows are its own, never the
+// game's (its other keys reach the companion as player keys).
+bool ForPlayersPanels(Desktop& d, const SDL_Event& in) {
+    host::Companion* companion = host::CurrentCompanion();
+    if (companion == nullptr) return false;
+    const bool buttonEvent = in.type == SDL_MOUSEBUTTONDOWN || in.type == SDL_MOUSEBUTTONUP;
+    if (buttonEvent && in.button.button == SDL_BUTTON_RIGHT) {
+        if (in.type == SDL_MOUSEBUTTONDOWN) d.feed.PushPlayerKey(host::kPlayerKeyControls);
+        return true;
+    }
+    if (in.type == SDL_KEYDOWN) {
+        const SDL_Keycode key = in.key.keysym.sym;
+        const bool shift = (in.key.keysym.mod & KMOD_SHIFT) != 0;
+        if (key == SDLK_F1 || key == SDLK_QUESTION || (key == SDLK_SLASH && shift)) {
+            if (in.key.repeat == 0) d.feed.PushPlayerKey(host::kPlayerKeyKeys);
+            return true;
+        }
+    }
+    if (d.pressForPanel && (in.type == SDL_MOUSEMOTION || (buttonEvent && in.button.button == SDL_BUTTON_LEFT))) {
+        if (in.type == SDL_MOUSEBUTTONUP) d.pressForPanel = false;
+        return true;
+    }
+    if (!companion->PanelTakesInput()) return false;
+    if (in.type == SDL_MOUSEBUTTONDOWN && in.button.button == SDL_BUTTON_LEFT) {
+        const desktop::ScreenPoint at = desktop::ToScreen(d.window.ShownInWindow(), in.button.x, in.button.y);
+        d.pressForPanel = true;
+        companion->OnPanelPress(at.x, at.y);
+        return true;
+    }
+    if (in.type == SDL_KEYDOWN || in.type == SDL_KEYUP) {
+        const SDL_Keycode key = in.key.keysym.sym;
+        if (key == SDLK_UP || key == SDLK_DOWN) {
+            if (in.type == SDL_KEYDOWN) d.feed.PushPlayerKey(key == SDLK_UP ? host::kPlayerKeyUp : host::kPlayerKeyDown);
+            return true;
+        }
+        return key == SDLK_LEFT || key == SDLK_RIGHT || key == SDLK_b;  // the game's buttons wait for the panel
+    }
+    return false;
+}
+
+bool PanelTakesInput() {
+    const host::Companion* companion = host::CurrentCompanion();
+    return companion != nullptr && companion->PanelTakesInput();
+}
+
 // Moves SDL's events into the feed: every one waiting, or with waitMs the
 // first that means something to the game, waiting up to waitMs for it (or
 // for a WakeGame). Window matters met on the way are dealt with.
@@ -210,8 +257,13 @@ void FillFeed(Desktop& d, uint32_t waitMs) {
             if (waitMs != 0) return;
             continue;
         }
-        if (in.type == SDL_KEYDOWN && in.key.repeat == 0) ClearPlayersOverlays(d);  // any key, the game's or not
+        // Any key, the game's or not, closes S's panel and the mark; a panel that takes keys answers them itself.
+        if (in.type == SDL_KEYDOWN && in.key.repeat == 0 && !PanelTakesInput()) ClearPlayersOverlays(d);
         if (HandledByWindow(d, in)) continue;
+        if (ForPlayersPanels(d, in)) {
+            if (waitMs != 0) return;
+            continue;
+        }
         host::Input input;
         if (!d.input.Translate(in, d.window.ShownInWindow(), &input)) continue;
         d.feed.Push(input);
@@ -221,7 +273,8 @@ void FillFeed(Desktop& d, uint32_t waitMs) {
 
 bool Delivered(Desktop& d, const host::Event& event) {
     d.pacer.InputCame();
-    if (event.kind == host::EventKind::StylusDown || event.kind == host::EventKind::KeyDown) ClearPlayersOverlays(d);
+    if ((event.kind == host::EventKind::StylusDown || event.kind == host::EventKind::KeyDown) && !PanelTakesInput())
+        ClearPlayersOverlays(d);
     return true;
 }
 

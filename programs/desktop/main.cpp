@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
     assist::GameCompanion companion(options.announce ? PrintLine : assist::PlayerCompanion::Say(), analyst,
                                     options.verdict, OpenStats);
     companion.UseSettings(&settings);
+    companion.PointAtKeys();
     host::SetCompanion(&companion);
     if (options.deal >= 0) assist::RequestFirstDeal(options.deal);
     static WCHAR commandLine[1] = {0};
