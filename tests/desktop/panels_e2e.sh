@@ -92,7 +92,7 @@ check_panels() {  # $1: where, for messages
   [ "$x" -ge 8 ] && [ "$y" -ge 28 ] && [ $(( x + w )) -le 232 ] || fail "$1: the panel is at $x $y $w $h"
   key Escape
   "$probe" shows "$window" "$work/dealt.png" 10000 || fail "$1: Escape left something else than the table (the menu?)"
-  title_has "deal 42$" || fail "$1: the title is \"$(title)\""
+  title_has "deal 42( · 1 hint)?$" || fail "$1: the title is \"$(title)\""
 
   echo "-- $1: F1 and ? show every key; Escape closes, the game's menu stays shut"
   for k in F1 question; do
@@ -109,6 +109,9 @@ check_panels() {  # $1: where, for messages
   "$probe" shows "$window" "$work/controls-$1.png" 10000 || fail "$1: the controls are not as before"
   key Down Down Return
   wait_for 10 title_has "· 1 hint$" || fail "$1: Hint by keys: the title is \"$(title)\""
+  expect_changed "$work/dealt.png" "$1: the hint's outline"
+  key Left  # a key the game ignores takes the outline away
+  "$probe" shows "$window" "$work/dealt.png" 10000 || fail "$1: the hint's outline stayed"
   click_at 3 200 300
   expect_changed "$work/dealt.png" "$1: right click"
   click_at 1 120 "$(row_y 3)"
