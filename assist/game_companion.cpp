@@ -70,7 +70,7 @@ void GameCompanion::OpenKeys() {
                  {"1-7      play a column", "Space    draw; deal", "Enter    draw; deal", "Esc, M   the menu",
                   "N, R     menu: new, again", "U        undo", "Shift+U  redo", "W        say the position",
                   "H        a hint", "V        verdict on, off", "S        statistics", "F1, ?    these keys",
-                  "Right    the controls", "F11      full screen", "Ctrl+Q   quit"},
+                  "R button the controls", "F11      full screen", "Ctrl+Q   quit"},
                  {{"Close           Esc", kClosePanel}});
     player_.Tell("Keys: 1 to 7 play a column. Space or Enter draws. Escape or M, the menu; there N, a new deal, "
                  "R, the same deal. U, undo; Shift+U, redo. W says the position. H, a hint. V, the verdict. "

@@ -68,6 +68,9 @@ struct Desktop {
     bool woken = false;  // a WakeGame came since the last step boundary
     bool raisedRunningGame = false;  // this start only raised the running game
     bool pressForPanel = false;      // the left button went down on a players' panel: its move and release too
+    bool touchHeld = false;          // a finger is down and has stayed where it went down
+    uint32_t touchSince = 0;         // when it went down
+    int touchX = 0, touchY = 0;      // where, in the window
     uint16_t incoming[kFramePixels] = {};  // where the game copies a frame
     uint16_t latest[kFramePixels] = {};    // the newest distinct frame, shown or waiting
 };
@@ -236,6 +239,33 @@ bool ForPlayersPanels(Desktop& d, const SDL_Event& in) {
     return false;
 }
 
+// A long press on a touch screen opens the controls, as the right button
+// does: a finger held still for kLongPressMs. Its press reached the game as
+// a touch (the game acts when the stylus goes down); its release does too.
+constexpr uint32_t kLongPressMs = 600;
+constexpr int kLongPressSlop = 12;  // window pixels a finger may wander
+
+void WatchLongPress(Desktop& d, const SDL_Event& in) {
+    const bool fromTouch = (in.type == SDL_MOUSEMOTION ? in.motion.which : in.button.which) == SDL_TOUCH_MOUSEID;
+    if (in.type == SDL_MOUSEBUTTONDOWN && in.button.button == SDL_BUTTON_LEFT && fromTouch) {
+        d.touchHeld = true;
+        d.touchSince = NowMs();
+        d.touchX = in.button.x;
+        d.touchY = in.button.y;
+    } else if (in.type == SDL_MOUSEBUTTONUP && in.button.button == SDL_BUTTON_LEFT) {
+        d.touchHeld = false;
+    } else if (in.type == SDL_MOUSEMOTION && d.touchHeld &&
+               (std::abs(in.motion.x - d.touchX) > kLongPressSlop || std::abs(in.motion.y - d.touchY) > kLongPressSlop)) {
+        d.touchHeld = false;
+    }
+}
+
+void OpenControlsOnLongPress(Desktop& d) {
+    if (!d.touchHeld || NowMs() - d.touchSince < kLongPressMs) return;
+    d.touchHeld = false;
+    if (host::CurrentCompanion() != nullptr) d.feed.PushPlayerKey(host::kPlayerKeyControls);
+}
+
 bool PanelTakesInput() {
     const host::Companion* companion = host::CurrentCompanion();
     return companion != nullptr && companion->PanelTakesInput();
@@ -260,6 +290,8 @@ void FillFeed(Desktop& d, uint32_t waitMs) {
         // Any key, the game's or not, closes S's panel and the mark; a panel that takes keys answers them itself.
         if (in.type == SDL_KEYDOWN && in.key.repeat == 0 && !PanelTakesInput()) ClearPlayersOverlays(d);
         if (HandledByWindow(d, in)) continue;
+        if (in.type == SDL_MOUSEBUTTONDOWN || in.type == SDL_MOUSEBUTTONUP || in.type == SDL_MOUSEMOTION)
+            WatchLongPress(d, in);
         if (ForPlayersPanels(d, in)) {
             if (waitMs != 0) return;
             continue;
@@ -305,10 +337,12 @@ bool PollEvent(Event* event) {
     if (!d.window.IsOpen()) return false;
     AnswerRaiseRequests(d);
     FillFeed(d, 0);
+    OpenControlsOnLongPress(d);
     if (d.feed.Next(event)) return Delivered(d, *event);
     ShowWaitingFrame(d);
     if (d.pacer.Idle()) d.sound.Start();  // once the game waits for the player, not before the title is up
-    const uint32_t wait = d.feed.Empty() && !d.woken ? d.pacer.IdleWaitMs(NowMs()) : 0;
+    uint32_t wait = d.feed.Empty() && !d.woken ? d.pacer.IdleWaitMs(NowMs()) : 0;
+    if (d.touchHeld) wait = std::min(wait, kLongPressMs / 6);  // a long press is noticed in time
     if (wait > 0) {
         FillFeed(d, wait);
         if (d.feed.Next(event)) return Delivered(d, *event);
