@@ -108,7 +108,7 @@ std::vector<host::Event> GameCompanion::Do(uint32_t action) {
 }
 
 // Keys while a panel is open: the panel's own, or the panel closes and the key goes on.
-std::vector<host::Event> GameCompanion::OnPanelKey(uint32_t key, bool stylusHeld, bool* taken) {
+std::vector<host::Event> GameCompanion::OnPanelKey(uint32_t key, bool* taken) {
     *taken = true;
     switch (key) {
         case host::kPlayerKeyUp: panels_.Move(-1); return {};
@@ -121,7 +121,6 @@ std::vector<host::Event> GameCompanion::OnPanelKey(uint32_t key, bool stylusHeld
         default:
             panels_.Close();
             *taken = false;
-            (void)stylusHeld;
             return {};
     }
 }
@@ -144,12 +143,12 @@ std::vector<host::Event> GameCompanion::OnPlayerKey(uint32_t key, bool stylusHel
     }
     if (key == host::kPlayerKeyUp || key == host::kPlayerKeyDown) {
         bool taken = false;
-        if (panels_.IsOpen()) OnPanelKey(key, stylusHeld, &taken);
+        if (panels_.IsOpen()) OnPanelKey(key, &taken);
         return {};  // the arrows are player keys only while a panel is open
     }
     if (panels_.IsOpen()) {
         bool taken = false;
-        std::vector<host::Event> events = OnPanelKey(key, stylusHeld, &taken);
+        std::vector<host::Event> events = OnPanelKey(key, &taken);
         if (taken) return events;
     }
     switch (key) {

@@ -71,7 +71,7 @@ public:
 private:
     void SayWhatTheAssistantShows();
     void DrawWinnableDealIfAsked();
-    std::vector<host::Event> OnPanelKey(uint32_t key, bool stylusHeld, bool* taken);
+    std::vector<host::Event> OnPanelKey(uint32_t key, bool* taken);
     std::vector<host::Event> Do(uint32_t action);
     void OpenControls();
     void OpenKeys();

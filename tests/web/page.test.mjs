@@ -79,6 +79,8 @@ test('the program compiles from its bytes on a server that does not call it appl
   await clickScreen(page, BLANK.x, BLANK.y);
   assert.match(await dealShown(page), /^Deal \d+$/);
   assert.deepEqual(problems, []);
+  // The offline worker may still be fetching the program through the route.
+  await context.unrouteAll({ behavior: 'ignoreErrors' });
   await context.close();
 });
 
