@@ -3,11 +3,13 @@
 // turns statistics off without writing anywhere, and the totals and the
 // --stats output worked out from a known journal.
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -537,6 +539,30 @@ TEST(StatsReport, TableAndJsonOfAKnownJournal) {
               "\"longestChain\":0,\"currentChain\":0,\"last\":[],\"bestByDeal\":[]}\n");
     std::string odd = Captured([](std::FILE* out) { assist::WriteStatsTable({}, "/a\x1b[2Jb", out); });
     EXPECT_EQ(odd, "Statistics of /a\\x1b[2Jb\nNo deals played yet.\n");
+}
+
+// Deals drawn among the winnable ones are counted apart, in the table, the JSON and the panel.
+TEST(StatsReport, WinnableDealsAreCountedApart) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    std::vector<DealEntry> entries = KnownJournal();
+    entries[0].winnable = true;  // cleared
+    entries[2].winnable = true;  // a new deal
+    const assist::StatsTotals totals = assist::ComputeTotals(entries);
+    EXPECT_EQ(totals.winnablePlayed, 2u);
+    EXPECT_EQ(totals.winnableCleared, 1u);
+    const std::string table = Captured([&](std::FILE* out) { assist::WriteStatsTable(entries, "/x", out); });
+    EXPECT_NE(table.find("Deals played    6, cleared 3 (50.0%)\n"
+                         "Winnable deals  2, cleared 1 (drawn among the deals that can be cleared)\n"
+                         "Best deal "),
+              std::string::npos)
+        << table;
+    const std::string json = Captured([&](std::FILE* out) { assist::WriteStatsJson(entries, out); });
+    EXPECT_NE(json.find("\"currentChain\":0,\"winnable\":{\"played\":2,\"cleared\":1},\"last\":["), std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"date\":\"2024-06-10T06:13:20Z\",\"pick\":\"winnable\"}"), std::string::npos) << json;
+    const std::vector<std::string> panel = assist::PanelParagraphs(entries, -1, "");
+    EXPECT_NE(std::find(panel.begin(), panel.end(), "Winnable 2, cleared 1"), panel.end());
 }
 
 TEST(StatsReport, OnlyTheLastTenDealsAreListed) {
