@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -156,7 +157,10 @@ public:
     bool SetAside(const std::string& why, std::string* kept) override {
         std::string bytes;
         if (!storage_.Get(kSettingsKey, &bytes)) return false;
-        *kept = std::string(kSettingsKey) + "-" + why + "-" + TimeStamp();
+        // Milliseconds since 1970, as the statistics' keys have them (no calendar on the page).
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        *kept = std::string(kSettingsKey) + "-" + why + "-" +
+                std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
         return storage_.Set(*kept, bytes) && storage_.Remove(kSettingsKey);
     }
     std::string Where() const override { return "the page's storage"; }

@@ -1,6 +1,6 @@
 #include "assist/settings/winnable_deals.h"
 
-#include <random>
+#include <chrono>
 
 #include "game/game_record.h"
 #include "solver/game_deal.h"
@@ -17,9 +17,15 @@ int32_t DrawWinnableDeal(const std::function<uint32_t()>& next) {
     }
 }
 
+// SplitMix64 seeded from the clock once: deals need no more, and the page stays small.
 int32_t DrawWinnableDeal() {
-    static std::mt19937 random{std::random_device{}()};
-    return DrawWinnableDeal([] { return static_cast<uint32_t>(random()); });
+    static uint64_t state = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    return DrawWinnableDeal([] {
+        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return static_cast<uint32_t>((z ^ (z >> 31)) >> 32);
+    });
 }
 
 }  // namespace assist

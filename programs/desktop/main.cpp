@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "assist/assistant/analyst.h"
+#include "assist/controls/controls_menu.h"
 #include "assist/deal_request.h"
 #include "assist/game_companion.h"
 #include "assist/settings/settings.h"
@@ -77,6 +78,8 @@ int main(int argc, char** argv) {
                                     options.verdict, OpenStats);
     companion.UseSettings(&settings);
     companion.PointAtKeys();
+    assist::ControlsMenu controls(companion);  // the right button, a long press, F1 and ?
+    companion.UsePanels(&controls);
     host::SetCompanion(&companion);
     if (options.deal >= 0) assist::RequestFirstDeal(options.deal);
     static WCHAR commandLine[1] = {0};

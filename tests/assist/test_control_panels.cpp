@@ -10,6 +10,7 @@
 
 #include "assist/assistant/analyst.h"
 #include "assist/controls/control_panels.h"
+#include "assist/controls/controls_menu.h"
 #include "assist/game_companion.h"
 #include "assist/settings/settings.h"
 #include "game/game_record.h"
@@ -56,6 +57,8 @@ protected:
                                                              analyst_, false, nullptr);
         companion_->UseSettings(settings_.get());
         companion_->PointAtKeys();
+        menu_ = std::make_unique<assist::ControlsMenu>(*companion_);
+        companion_->UsePanels(menu_.get());
         gameRecord.gameState = GameState::Play;
         companion_->BetweenSteps();
     }
@@ -65,6 +68,7 @@ protected:
     assist::InlineAnalyst analyst_;
     std::unique_ptr<assist::SettingsKeeper> settings_;
     std::unique_ptr<assist::GameCompanion> companion_;
+    std::unique_ptr<assist::ControlsMenu> menu_;
 };
 
 TEST_F(PanelsInPlay, EscapeClosesEachPanelAndNeverReachesTheGame) {
@@ -93,11 +97,11 @@ TEST_F(PanelsInPlay, TheControlsAndTheSettingsByKeysAndPresses) {
     EXPECT_FALSE(companion_->PanelTakesInput());
 
     Key(host::kPlayerKeyControls);
-    const auto rows = companion_->Panels().RowPlaces();
+    const auto rows = menu_->Panels().RowPlaces();
     ASSERT_EQ(rows.size(), 8u);
     companion_->OnPanelPress(rows[5][0] + 4, rows[5][1] + 4);  // Settings
     ASSERT_TRUE(companion_->PanelTakesInput());
-    EXPECT_EQ(companion_->Panels().Title(), "SETTINGS");
+    EXPECT_EQ(menu_->Panels().Title(), "SETTINGS");
     Key(' ');  // winnable deals only
     Key(host::kPlayerKeyDown);
     Key(host::kPlayerKeyEnter);  // the deck
@@ -106,7 +110,7 @@ TEST_F(PanelsInPlay, TheControlsAndTheSettingsByKeysAndPresses) {
     EXPECT_EQ(settings_->Current(), (assist::Settings{true, assist::Deck::FourColour, false, true}));
     EXPECT_FALSE(host::MoveSoundOn());
     Key(host::kPlayerKeyEscape);  // back to the controls
-    EXPECT_EQ(companion_->Panels().Title(), "CONTROLS");
+    EXPECT_EQ(menu_->Panels().Title(), "CONTROLS");
     companion_->OnPanelPress(2, 310);  // beside the panel: closed, nothing played
     EXPECT_FALSE(companion_->PanelTakesInput());
     host::SetMoveSoundOn(true);
