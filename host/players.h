@@ -75,16 +75,16 @@ void WakeGame();
 // Keys that are no device button, for the players' layer only: the game never
 // sees them. A player key is pressed once, never held. Its code is its
 // character: '1' to '7' (top row and keypad alike), the letters of
-// kPlayerLetters, ' ' for Space, and these two.
+// kPlayerLetters, ' ' for Space, and these four.
 
 constexpr uint32_t kPlayerKeyEnter = '\r';
 // Enter, either one.
 constexpr uint32_t kPlayerKeyEscape = 0x1B;
 // Escape.
-constexpr uint32_t kPlayerKeyUndo = 'U';
-// Undo: take back the last move of the deal in play.
+constexpr uint32_t kPlayerKeyUndo = 0x1A;
+// Take back the last move: Ctrl+Z or U (the code is Ctrl+Z's character).
 constexpr uint32_t kPlayerKeyRedo = 0x19;
-// Redo: do again what undo took back.
+// Do again what was taken back: Ctrl+Y, Ctrl+Shift+Z or Shift+U (Ctrl+Y's character).
 constexpr uint32_t kPlayerKeyControls = 0x10;
 // The controls panel (the desktop's right button, or a long press).
 constexpr uint32_t kPlayerKeyKeys = 0x11;

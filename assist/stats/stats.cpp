@@ -28,6 +28,7 @@ StatsTotals ComputeTotals(const std::vector<DealEntry>& entries) {
         ++totals.played;
         bool cleared = entry.ending == DealEnding::Cleared;
         if (cleared) ++totals.cleared;
+        if (cleared && entry.hints == 0 && entry.undos == 0) ++totals.clearedUnaided;
         totals.winnablePlayed += entry.winnable;
         totals.winnableCleared += entry.winnable && cleared;
         uint32_t points = DealPoints(entry);

@@ -12,6 +12,12 @@
 
 namespace assist {
 
+// What the player asked of the players' layer in the deal so far.
+struct DealHelp {
+    uint32_t hints = 0;  // hints shown (assist/assistant)
+    uint32_t undos = 0;  // moves taken back (assist/undo)
+};
+
 class DealRecorder {
 public:
     using MonotonicMs = std::function<uint64_t()>;  // a clock that never goes back
@@ -22,8 +28,8 @@ public:
     explicit DealRecorder(Journal* journal);
 
     // Called between steps with the record as the next step will see it and
-    // the hints asked for in the current deal so far.
-    void Observe(const GameRecord& record, uint32_t hintsThisDeal);
+    // the hints and undos of the current deal so far.
+    void Observe(const GameRecord& record, DealHelp helpThisDeal);
     // Whether the deal coming next was drawn among the winnable ones; its
     // entry says so. Called before Observe sees the deal begin.
     void NextDealWinnable(bool winnable) { winnableNext_ = winnable; }
@@ -44,7 +50,7 @@ private:
     bool winnable_ = false;
     uint32_t deal_ = 0;
     uint32_t carried_ = 0;
-    uint32_t hints_ = 0;
+    DealHelp help_;
     uint64_t startMs_ = 0;
 };
 

@@ -161,6 +161,8 @@ const std::vector<KeyRow>& KeyTable() {
         {"H", "a hint: the column or the stock to play next"},
         {"V", "the verdict (can the table still be cleared) on and off"},
         {"S", "the statistics over the picture"},
+        {"Ctrl+Z, U", "take back the last play or draw of the deal"},
+        {"Ctrl+Y, Ctrl+Shift+Z, Shift+U", "do again what was taken back"},
         {"F1, ?", "every key, in a panel"},
         {"right button", "the controls in a panel (a long press on a touch screen)"},
         {"F11", "full screen on and off"},

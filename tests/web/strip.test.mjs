@@ -32,7 +32,7 @@ const SIZES = [
 ];
 // Each control: its accessible name and the player key it sends (Share and Settings send none).
 const CONTROLS = [
-  { name: 'Undo', key: 85 }, { name: 'Redo', key: 25 }, { name: 'Hint', key: 72 }, { name: 'Verdict', key: 86 },
+  { name: 'Undo', key: 26 }, { name: 'Redo', key: 25 }, { name: 'Hint', key: 72 }, { name: 'Verdict', key: 86 },
   { name: 'Stats (statistics)', key: 83 }, { name: 'Share this deal' }, { name: 'Settings' },
 ];
 

@@ -140,8 +140,9 @@ const KestrelPage = (() => {
     // Straight calls only: the runtime's ccall would wait for the sleeping game.
     program.stringToUTF8(event.key, keyText, TEXT_BYTES);
     program.stringToUTF8(event.code, codeText, TEXT_BYTES);
-    if (program._web_key(down ? 1 : 0, keyText, codeText, event.ctrlKey ? 1 : 0, event.repeat ? 1 : 0) !== 0)
-      event.preventDefault();
+    const ctrl = event.ctrlKey ? 1 : 0, shift = event.shiftKey ? 1 : 0;
+    if (program._web_key(down ? 1 : 0, keyText, codeText, ctrl, shift, event.repeat ? 1 : 0) !== 0)
+      event.preventDefault();  // the game's keys, Ctrl+Z and Ctrl+Y among them, are not the browser's
   }
   canvas.addEventListener('keydown', (event) => onKey(event, true));
   canvas.addEventListener('keyup', (event) => onKey(event, false));
