@@ -68,12 +68,13 @@ void ControlsMenu::OpenKeys() {
     companion_.KeysSeen();
     panels_.Open("EVERY KEY",
                  {"1-7      play a column", "Space    draw; deal", "Enter    draw; deal", "Esc, M   the menu",
-                  "N, R     menu: new, again", "U        undo", "Shift+U  redo", "W        say the position",
+                  "N, R     menu: new, again", "Ctrl+Z,U undo", "Ctrl+Y   redo; Shift+U", "W        say the position",
                   "H        a hint", "V        verdict on, off", "S        statistics", "F1, ?    these keys",
                   "R button the controls", "F11      full screen", "Ctrl+Q   quit"},
                  {{"Close           Esc", kClosePanel}});
     companion_.Tell("Keys: 1 to 7 play a column. Space or Enter draws. Escape or M, the menu; there N, a new deal, "
-                 "R, the same deal. U, undo; Shift+U, redo. W says the position. H, a hint. V, the verdict. "
+                 "R, the same deal. Control+Z or U, undo; Control+Y or Shift+U, redo. W says the position. "
+                 "H, a hint. V, the verdict. "
                  "S, statistics. F1 or question mark, these keys. The right button, the controls. F11, full screen. "
                  "Control+Q quits.");
 }

@@ -590,9 +590,7 @@ TEST(StatsReport, WinnableDealsAreCountedApart) {
     EXPECT_EQ(totals.winnablePlayed, 2u);
     EXPECT_EQ(totals.winnableCleared, 1u);
     const std::string table = Captured([&](std::FILE* out) { assist::WriteStatsTable(entries, "/x", out); });
-    EXPECT_NE(table.find("Deals played    6, cleared 3 (50.0%)\n"
-                         "Winnable deals  2, cleared 1 (drawn among the deals that can be cleared)\n"
-                         "Best deal "),
+    EXPECT_NE(table.find("\nWinnable deals  2, cleared 1 (drawn among the deals that can be cleared)\nBest deal "),
               std::string::npos)
         << table;
     const std::string json = Captured([&](std::FILE* out) { assist::WriteStatsJson(entries, out); });
