@@ -100,7 +100,7 @@ std::string TimeStamp() {
 bool operator==(const DealEntry& a, const DealEntry& b) {
     return a.deal == b.deal && a.ending == b.ending && a.score == b.score && a.carried == b.carried &&
            a.left == b.left && a.moves == b.moves && a.hints == b.hints && a.undos == b.undos &&
-           a.seconds == b.seconds && a.date == b.date;
+           a.seconds == b.seconds && a.date == b.date && a.winnable == b.winnable;
 }
 
 const char* EndingName(DealEnding ending) { return kEndingNames[static_cast<int>(ending)]; }
@@ -123,6 +123,7 @@ std::string FormatEntry(const DealEntry& raw) {
                                kVersionTag, e.deal, EndingName(e.ending), e.score, e.carried, e.left, e.moves,
                                e.hints, undos, e.seconds, static_cast<long long>(e.date));
     std::string line(body, static_cast<std::size_t>(length));
+    if (e.winnable) line += " pick=winnable";
     char check[24];
     std::snprintf(check, sizeof check, " crc=%08x\n", Crc32(line));
     return line + check;
@@ -155,9 +156,11 @@ bool ParseEntry(std::string_view line, DealEntry* entry) {
     if (line.size() > kMaxLineBytes) return false;
     std::string_view tag = kVersionTag;
     if (line.substr(0, tag.size()) != tag || line.size() == tag.size() || line[tag.size()] != ' ') return false;
-    const std::vector<std::string_view> tokens = Words(line.substr(tag.size() + 1), 11);
-    const std::size_t undos = tokens.size() == 11 ? 1 : 0;  // the undos' field is there
-    if (tokens.size() != 10 + undos) return false;
+    // Fields written only when set: the undos after the hints, the pick after the date.
+    const std::vector<std::string_view> tokens = Words(line.substr(tag.size() + 1), 12);
+    const std::size_t undos = tokens.size() > 7 && tokens[7].substr(0, 6) == "undos=" ? 1 : 0;
+    const std::size_t pick = tokens.size() > 9 + undos && tokens[9 + undos] == "pick=winnable" ? 1 : 0;
+    if (tokens.size() != 10 + undos + pick) return false;
     DealEntry e;
     uint32_t crc = 0;
     bool read = ReadField(tokens[0], "deal", &e.deal) && ReadEnding(tokens[1], &e.ending) &&
@@ -165,7 +168,8 @@ bool ParseEntry(std::string_view line, DealEntry* entry) {
                 ReadField(tokens[4], "left", &e.left) && ReadField(tokens[5], "moves", &e.moves) &&
                 ReadField(tokens[6], "hints", &e.hints) && (undos == 0 || ReadField(tokens[7], "undos", &e.undos)) &&
                 ReadField(tokens[7 + undos], "seconds", &e.seconds) && ReadField(tokens[8 + undos], "date", &e.date) &&
-                ReadCheck(tokens[9 + undos], &crc);
+                ReadCheck(tokens[9 + undos + pick], &crc);
+    e.winnable = pick == 1;
     // Only the canonical spelling counts: no leading zeros, signs, upper-case digits or undos=0.
     if (!read || !InRange(e) || FormatEntry(e) != std::string(line) + "\n") return false;
     *entry = e;

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "assist/assistant/analyst.h"
+#include "assist/controls/controls_menu.h"
 #include "assist/deal_request.h"
 #include "assist/game_companion.h"
+#include "assist/settings/settings.h"
 #include "assist/stats/stats_journal.h"
 #include "assist/stats/stats_keeper.h"
 #include "assist/stats/stats_panel.h"
@@ -70,8 +72,16 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 #endif
     assist::ThreadAnalyst analyst(host::WakeGame);  // an answer ends the game's wait for input
+    const std::string settingsFolder = assist::DefaultSettingsFolder();
+    assist::SettingsKeeper settings(
+        settingsFolder.empty() ? nullptr : assist::FileSettingsStore(settingsFolder), options.settings, SayOnStderr);
+    host::SetFourColourDeck(settings.Current().deck == assist::Deck::FourColour);
     assist::GameCompanion companion(options.announce ? PrintLine : assist::PlayerCompanion::Say(), analyst,
                                     options.verdict, OpenStats);
+    companion.UseSettings(&settings);
+    companion.PointAtKeys();
+    assist::ControlsMenu controls(companion);  // the right button, a long press, F1 and ?
+    companion.UsePanels(&controls);
     host::SetCompanion(&companion);
     if (options.deal >= 0) assist::RequestFirstDeal(options.deal);
     static WCHAR commandLine[1] = {0};
