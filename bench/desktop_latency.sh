@@ -24,4 +24,8 @@ export DISPLAY=:$(cat "$work/display") XDG_RUNTIME_DIR=$work/run XDG_DATA_HOME=$
 # Kept deals and settings stay in the scratch folder, never the user's.
 export XDG_STATE_HOME=$work/state XDG_CONFIG_HOME=$work/config
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# A player who has opened the keys panel before: the title bar no longer points at F1.
+export XDG_CONFIG_HOME=$work/config
+mkdir -p "$XDG_CONFIG_HOME/kestrel"
+printf 'kestrel-settings 1\nwinnable=off\ndeck=classic\nsound=on\nkeys-seen=yes\n' >"$XDG_CONFIG_HOME/kestrel/settings"
 "$bin/kestrel-latency-probe" "$bin/kestrel" "$solve" "$moves" ${FIRST_DEAL:-}

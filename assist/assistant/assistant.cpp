@@ -48,7 +48,7 @@ void Assistant::BetweenSteps(const GameRecord& record) {
     ShowHint(record);
     const StatusFacts facts = Facts(record);
     outlook_ = facts.outlook;
-    const std::string text = StatusText(facts);
+    const std::string text = StatusText(facts) + statusEnd_;
     if (text != shown_) {
         shown_ = text;
         host::SetStatusText(shown_.c_str());
@@ -107,6 +107,7 @@ StatusFacts Assistant::Facts(const GameRecord& record) const {
     facts.noMoreMoves = (record.gameState == GameState::Play || record.gameState == GameState::Menu) && NoMoreMoves(record);
     facts.dealKnown = HoldsDealtTable(record) || record.replayDeal == 1;
     facts.deal = record.dealSeed;
+    facts.winnable = winnableDeal_;
     facts.hints = hints_;
     if (record.gameState == GameState::Title) facts.titleOffer = offer_;
     if (!verdictShown_ || !position_) return facts;

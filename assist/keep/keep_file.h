@@ -1,7 +1,8 @@
-// The kept deal's file on the desktop: every call the kept deal makes to the
-// operating system's files is here, so another system's version can sit
-// beside this one (keep_file_posix.cpp). Paths come from the caller; each
-// call does all it says or returns false with *why, one short phrase.
+// The kept deal's file on the desktop, written so that a crash at any
+// instant leaves the old file or the new one whole. It reaches the system
+// only through the players' files (assist/files: a POSIX part and a Windows
+// part). Paths come from the caller; each call does all it says or returns
+// false with *why, one short phrase.
 #pragma once
 
 #include <cstddef>
@@ -11,8 +12,9 @@
 
 namespace assist::keep_file {
 
-// The folder of this user's kept deal: $XDG_STATE_HOME/kestrel, else
-// $HOME/.local/state/kestrel; empty when neither is set (or not absolute).
+// The folder of this user's kept deal (files::StateFolder):
+// $XDG_STATE_HOME/kestrel, else $HOME/.local/state/kestrel (%APPDATA%\Kestrel
+// on Windows); empty when none is set.
 std::string DefaultFolder();
 
 // Makes the folder (and those above it) when missing, and checks that a file

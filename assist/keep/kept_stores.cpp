@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "assist/files/player_files.h"
 #include "assist/keep/keep_file.h"
 
 namespace assist {
@@ -20,7 +21,7 @@ int DigitValue(char c) {
 
 // ---- The file ----
 
-FileKeptStore::FileKeptStore(const std::string& folder) : path_(folder + "/deal.kept") {}
+FileKeptStore::FileKeptStore(const std::string& folder) : path_(files::Join(folder, "deal.kept")) {}
 
 KeptStore::ReadResult FileKeptStore::Take(std::size_t limit, std::vector<uint8_t>* bytes) {
     switch (keep_file::ReadWhole(path_, limit, bytes, &problem_)) {

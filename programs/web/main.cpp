@@ -14,6 +14,7 @@
 #include "assist/game_companion.h"
 #include "assist/keep/deal_keeper.h"
 #include "assist/keep/kept_stores.h"
+#include "assist/settings/settings.h"
 #include "assist/stats/stats_keeper.h"
 #include "assist/stats/stats_keyed_store.h"
 #include "assist/stats/stats_panel.h"
@@ -26,7 +27,33 @@ namespace {
 
 int32_t shownDeal = -1;
 
+assist::GameCompanion* playing = nullptr;
+
+// The page's controls follow the verdict's state and the choices, whichever way they changed.
+void ShowChoices() {
+    static int shown = -1;
+    if (playing == nullptr) return;
+    const assist::Settings settings = playing->CurrentSettings();
+    const bool verdict = playing->Helper().VerdictShown();
+    const int now = verdict | settings.winnable << 1 | (settings.deck == assist::Deck::FourColour) << 2 |
+                    settings.sound << 3;
+    if (now == shown) return;
+    shown = now;
+    web::ShowChoices(verdict, settings.winnable, settings.deck == assist::Deck::FourColour, settings.sound);
+}
+
+void ChangeSettings(bool winnable, bool fourColour, bool sound) {
+    if (playing == nullptr) return;
+    assist::Settings wanted = playing->CurrentSettings();
+    wanted.winnable = winnable;
+    wanted.deck = fourColour ? assist::Deck::FourColour : assist::Deck::Classic;
+    wanted.sound = sound;
+    playing->ChangeSettings(wanted);
+    ShowChoices();
+}
+
 void ShowDealOnTable() {
+    ShowChoices();
     const int32_t deal = assist::DealOnTable();
     if (deal < 0 || deal == shownDeal) return;
     shownDeal = deal;
@@ -71,7 +98,7 @@ private:
 };
 
 PageStorage& Storage() {
-    static PageStorage storage;  // outlives the journal and the keeper
+    static PageStorage storage;  // outlives the journal, the settings and the keeper
     return storage;
 }
 
@@ -83,8 +110,6 @@ void Notice(const std::string& line) {
     if (!sentence.empty() && sentence.back() != '.') sentence += '.';
     web::ShowNotice(sentence.c_str());
 }
-
-assist::GameCompanion* playing = nullptr;
 
 // Closing the tab is the window closed on the desktop: a deal in play is kept
 // (else ends as quit); the page marks it left once this returns.
@@ -98,7 +123,8 @@ void ShowStatsPanel(const uint16_t* pixels) {
 }
 
 std::unique_ptr<assist::StatsKeeper> OpenStats() {
-    return std::make_unique<assist::StatsKeeper>(assist::OpenKeyedJournal(Storage(), web::PageName(), Notice),
+    PageStorage& storage = Storage();
+    return std::make_unique<assist::StatsKeeper>(assist::OpenKeyedJournal(storage, web::PageName(), Notice),
                                                  ShowStatsPanel);
 }
 
@@ -118,10 +144,15 @@ std::unique_ptr<assist::DealKeeper> OpenKeeper() {
 int main(int argc, char** argv) {
     ReadArguments(argc, argv);
     assist::InlineAnalyst analyst;
+    // The page fetched the four-colour pictures before the game starts when they were chosen.
+    assist::SettingsKeeper settings(assist::KeyedSettingsStore(Storage()), {}, Notice);
+    host::SetFourColourDeck(settings.Current().deck == assist::Deck::FourColour);
     assist::GameCompanion companion(Say, analyst, false, OpenStats);
     companion.KeepDealsWith(OpenKeeper);
+    companion.UseSettings(&settings);
     host::SetCompanion(&companion);
     playing = &companion;
+    web::OnSettingsChanged(ChangeSettings);
     web::OnBetweenSteps(ShowDealOnTable);
     web::OnPageLeaving(RecordDealInPlay);
     static WCHAR commandLine[1] = {0};
