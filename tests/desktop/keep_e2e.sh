@@ -41,7 +41,8 @@ start_kestrel() {
 }
 
 said() { grep -q -- "$1" "$words"; }
-title() { xdotool getwindowname "$window"; }
+# The window's title without the pointer at F1's keys, which comes and goes on its own.
+title() { xdotool getwindowname "$window" | sed 's/ · F1: keys$//'; }
 title_is() { [ "$(title)" = "$1" ]; }
 expect_title() { wait_for 10 title_is "$1" || fail "the title is \"$(title)\", not \"$1\""; }
 
