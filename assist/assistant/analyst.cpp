@@ -20,10 +20,10 @@ Answer Analyse(const Question& question) {
     return answer;
 }
 
-ThreadAnalyst::ThreadAnalyst(std::function<void()> answered)
-    : answered_(std::move(answered)), worker_([this] { Work(); }) {}
+ThreadAnalyst::ThreadAnalyst(std::function<void()> answered) : answered_(std::move(answered)) {}
 
 ThreadAnalyst::~ThreadAnalyst() {
+    if (!worker_.joinable()) return;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
@@ -36,6 +36,8 @@ void ThreadAnalyst::Ask(Question question) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         pending_ = std::move(question);
+        // Started by the first question, not with the window: nothing holds up the title.
+        if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
     }
     wake_.notify_one();
 }

@@ -43,8 +43,8 @@ public:
     virtual std::optional<Answer> Take() = 0;
 };
 
-// Answers on a worker thread of its own (the desktop): the game's steps
-// never wait for the solver.
+// Answers on a worker thread of its own (the desktop), started by the first
+// question: the game's steps never wait for the solver.
 class ThreadAnalyst final : public Analyst {
 public:
     // answered: called on the worker thread each time an answer is ready to
@@ -63,7 +63,7 @@ private:
     std::optional<Answer> done_;
     bool stopping_ = false;
     std::function<void()> answered_;
-    std::thread worker_;  // last: starts once the rest is built
+    std::thread worker_;  // started by the first question
 };
 
 // Answers on the caller's thread, inside Take (hosts without threads): a
