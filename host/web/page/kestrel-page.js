@@ -352,6 +352,7 @@ const KestrelPage = (() => {
     if (solver !== null || !compiled) return solver;
     solver = false;
     if (!window.Worker) return solver;
+    stats.marks.solverStarted = performance.now();
     const lost = () => {
       if (solver) solver.terminate();
       solver = false;
