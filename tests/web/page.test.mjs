@@ -72,8 +72,10 @@ test('the title reaches the canvas before the companion speaks and before the of
 test('the program compiles from its bytes on a server that does not call it application/wasm', async () => {
   const context = await browser.newContext();
   await context.route('**/kestrel.wasm', async (route) => {
-    const response = await route.fetch();
-    await route.fulfill({ status: response.status(), body: await response.body(), contentType: 'application/octet-stream' });
+    try {
+      const response = await route.fetch();
+      await route.fulfill({ status: response.status(), body: await response.body(), contentType: 'application/octet-stream' });
+    } catch (_) { /* the context closed first (the offline worker's own fetch of the program) */ }
   });
   const { page, problems } = await openGame(browser, url, {}, context);
   const title = await pngPixels(page, titlePng);
@@ -716,7 +718,10 @@ test('a tap and a key made before the program has come are kept and given to the
   const context = await browser.newContext();
   let letProgramCome;
   const programHeld = new Promise((resolve) => { letProgramCome = resolve; });
-  await context.route('**/kestrel.wasm', async (route) => { await programHeld; await route.continue(); });
+  await context.route('**/kestrel.wasm', async (route) => {
+    await programHeld;
+    await route.continue().catch(() => { /* the context closed first */ });
+  });
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));

@@ -23,6 +23,9 @@ async function start(module) {
     },
     emscripten_memcpy_big(to, from, count) { new Uint8Array(memory.buffer).copyWithin(to, from, from + count); },
     abort() { throw new Error('the solver stopped'); },
+    // The program's start asks for its environment: there is none.
+    environ_sizes_get(count, bytes) { new Int32Array(memory.buffer).set([0], count >> 2); new Int32Array(memory.buffer).set([0], bytes >> 2); return 0; },
+    environ_get() { return 0; },
   };
   const imports = {};
   for (const { module: space, name } of WebAssembly.Module.imports(module))
