@@ -30,9 +30,23 @@ std::vector<host::Event> GameCompanion::OnPlayerKey(uint32_t key, bool stylusHel
         stats_->OpenPanel(gameRecord);
         player_.Tell(PanelInWords(stats_->PanelText()));
         return {};
+    case host::kPlayerKeyUndo:
+    case host::kPlayerKeyRedo:
+        JumpAlongHistory(key == host::kPlayerKeyUndo, stylusHeld);
+        return {};
     default:
         return player_.OnPlayerKey(key, stylusHeld);
     }
+}
+
+// What the last step changed is said first; the assistant finds the position
+// put back at its next look, as it finds any new one.
+void GameCompanion::JumpAlongHistory(bool back, bool stylusHeld) {
+    const Moment now = player_.CatchUp();
+    undoKeys_.Look(now);
+    const UndoKeys::Jump jump = back ? undoKeys_.Undo(now, stylusHeld) : undoKeys_.Redo(now, stylusHeld);
+    if (jump.moved) player_.JumpedTo(jump.now);
+    player_.Tell(jump.sentence);
 }
 
 void GameCompanion::BetweenSteps() {
@@ -40,11 +54,12 @@ void GameCompanion::BetweenSteps() {
         stats_ = openStats_();
         openStats_ = nullptr;
     }
-    history_.BetweenSteps();
     player_.BetweenSteps();
+    undoKeys_.Look(player_.CatchUp());
     assistant_.BetweenSteps(gameRecord);
     SayWhatTheAssistantShows();
-    if (stats_ != nullptr) stats_->BetweenSteps(gameRecord, static_cast<uint32_t>(assistant_.HintsThisDeal()));
+    if (stats_ != nullptr)
+        stats_->BetweenSteps(gameRecord, {static_cast<uint32_t>(assistant_.HintsThisDeal()), undoKeys_.UndosThisDeal()});
 }
 
 // The hint when its mark is shown (the answer may come steps after the key);

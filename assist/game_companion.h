@@ -14,6 +14,7 @@
 #include "assist/access/player_companion.h"
 #include "assist/stats/stats_keeper.h"
 #include "assist/undo/undo.h"
+#include "assist/undo/undo_keys.h"
 #include "host/players.h"
 
 namespace assist {
@@ -33,8 +34,9 @@ public:
     GameCompanion(PlayerCompanion::Say say, Analyst& analyst, bool verdictShown, StatsOpener openStats);
 
     // H asks for a hint, V turns the verdict on or off, S shows the
-    // statistics; each makes no move and each is answered in words too.
-    // Other keys play as keyboard play says.
+    // statistics; each makes no move and each is answered in words too. The
+    // undo and redo keys jump along the deal's history and say what they
+    // did or why not. Other keys play as keyboard play says.
     std::vector<host::Event> OnPlayerKey(uint32_t key, bool stylusHeld) override;
     // Words first, then the status line and the mark, then the statistics.
     void BetweenSteps() override;
@@ -48,15 +50,19 @@ public:
     const StatsKeeper* Stats() const { return stats_.get(); }  // null until the first step, or for none
     // The deal in play's one undo history: the undo keys and the kept deal use it.
     UndoHistory& History() { return history_; }
+    // The undo keys on that history: the waste cards beside it and the deal's undos.
+    UndoKeys& Undos() { return undoKeys_; }
 
 private:
     void SayWhatTheAssistantShows();
+    void JumpAlongHistory(bool back, bool stylusHeld);
 
     PlayerCompanion player_;
     Assistant assistant_;
     StatsOpener openStats_;
     std::unique_ptr<StatsKeeper> stats_;
     UndoHistory history_;
+    UndoKeys undoKeys_{history_};
     Outlook saidOutlook_ = Outlook::kUnknown;  // the verdict said last on this deal
     bool verdictAsked_ = false;                // V turned it on: say it even if unchanged
 };

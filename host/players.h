@@ -74,12 +74,16 @@ void WakeGame();
 // Keys that are no device button, for the players' layer only: the game never
 // sees them. A player key is pressed once, never held. Its code is its
 // character: '1' to '7' (top row and keypad alike), the letters of
-// kPlayerLetters, ' ' for Space, and these two.
+// kPlayerLetters, ' ' for Space, and these four.
 
 constexpr uint32_t kPlayerKeyEnter = '\r';
 // Enter, either one.
 constexpr uint32_t kPlayerKeyEscape = 0x1B;
 // Escape.
+constexpr uint32_t kPlayerKeyUndo = 0x1A;
+// Take back the last move: Ctrl+Z or U (the code is Ctrl+Z's character).
+constexpr uint32_t kPlayerKeyRedo = 0x19;
+// Do again what was taken back: Ctrl+Y, Ctrl+Shift+Z or Shift+U (Ctrl+Y's character).
 constexpr char kPlayerLetters[] = "MNRWHVS";
 // The letters keyboard play, the words, the assistant and the statistics take.
 constexpr char kPlayerLastDigit = '7';

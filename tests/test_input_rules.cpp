@@ -93,6 +93,11 @@ NeutralKey Key(NeutralKey::Name name, char symbol = 0, bool ctrl = false, bool o
     return key;
 }
 
+NeutralKey Shifted(NeutralKey key) {
+    key.shift = true;
+    return key;
+}
+
 TEST(KeyTable, EachKeyMeansAButtonAPlayerKeyOrNothing) {
     using Name = NeutralKey::Name;
     constexpr bool kCtrl = true, kOther = true;
@@ -145,12 +150,29 @@ TEST(KeyTable, EachKeyMeansAButtonAPlayerKeyOrNothing) {
         {Key(Name::Letter, 'Z'), Button::None, 0},
         {Key(Name::Other), Button::None, 0},
         {Key(Name::Other, 'M'), Button::None, 0},
+        // Undo: Ctrl+Z and U; redo: Ctrl+Y, Ctrl+Shift+Z and Shift+U; with Alt or the logo key, the system's.
+        {Key(Name::Letter, 'Z', kCtrl), Button::None, host::kPlayerKeyUndo},
+        {Key(Name::Letter, 'U'), Button::None, host::kPlayerKeyUndo},
+        {Key(Name::Letter, 'Y', kCtrl), Button::None, host::kPlayerKeyRedo},
+        {Shifted(Key(Name::Letter, 'Y', kCtrl)), Button::None, host::kPlayerKeyRedo},
+        {Shifted(Key(Name::Letter, 'Z', kCtrl)), Button::None, host::kPlayerKeyRedo},
+        {Shifted(Key(Name::Letter, 'U')), Button::None, host::kPlayerKeyRedo},
+        {Key(Name::Letter, 'Y'), Button::None, 0},
+        {Shifted(Key(Name::Letter, 'Z')), Button::None, 0},
+        {Key(Name::Letter, 'U', kCtrl), Button::None, 0},
+        {Key(Name::Letter, 'Z', kCtrl, kOther), Button::None, 0},
+        {Key(Name::Letter, 'U', false, kOther), Button::None, 0},
+        // Shift changes no other key.
+        {Shifted(Key(Name::Letter, 'M')), Button::None, 'M'},
+        {Shifted(Key(Name::Digit, '3')), Button::None, '3'},
+        {Shifted(Key(Name::Letter, 'Q', kCtrl)), Button::Start, 0},
+        {Shifted(Key(Name::Space)), Button::None, ' '},
     };
     for (const auto& c : cases) {
         const host::KeyMeaning meaning = host::MeaningOf(c.key);
         const std::string what = "name " + std::to_string(static_cast<int>(c.key.name)) + " '" +
                                  std::string(1, c.key.symbol ? c.key.symbol : ' ') + "'" + (c.key.ctrl ? " ctrl" : "") +
-                                 (c.key.otherModifier ? " other" : "");
+                                 (c.key.shift ? " shift" : "") + (c.key.otherModifier ? " other" : "");
         EXPECT_EQ(meaning.button, c.button) << what;
         EXPECT_EQ(meaning.playerKey, c.playerKey) << what;
         EXPECT_EQ(meaning.Nothing(), c.button == Button::None && c.playerKey == 0) << what;

@@ -30,6 +30,9 @@ public:
     Moment CatchUp();
     // Says one more sentence (none when empty), after what changed.
     void Tell(const std::string& sentence);
+    // Called after the game was put at another moment between steps (an undo
+    // or a redo): words go on from there, saying nothing of the jump itself.
+    void JumpedTo(const Moment& now) { last_ = now; }
     // Called once the game has ended: says so, if the game ever ran; once.
     void Farewell();
 

@@ -170,6 +170,23 @@ std::string HintSentence(const Moment& now, const HintWords& hint) {
     return "";
 }
 
+std::string TakeBackSentence(const Moment& undone, const Moment& back) {
+    const GameRecord& b = back.record;
+    if (undone.record.cardsDealt > b.cardsDealt)
+        return "Took back the draw of the " + CardName(undone.waste) + ", " + Number(b.stockLeft) + " left. " + Score(b);
+    const int column = PlayedColumn(b, undone.record);
+    if (column == 0) return "";
+    return "Took back the " + CardName(b.Tableau[column][NearestRow(b, column)]) + " to column " + Number(column) +
+           ". " + Score(b);
+}
+
+std::string AgainSentence(const Moment& before, const Moment& again) {
+    std::string move = Change(before, again);
+    if (move.empty()) return "";
+    move[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(move[0])));
+    return "Again: " + move;
+}
+
 std::string VerdictSentence(Outlook outlook) {
     switch (outlook) {
         case Outlook::kClearable: return "Can be cleared.";

@@ -40,6 +40,20 @@ struct Attempt {
 // whole position of `after`.
 std::string Sentence(const Moment& before, const Moment& after, Attempt attempt = {});
 
+// A move taken back, from the moment after it (`undone`) to the moment put
+// back: "Took back the 7 of hearts to column 3. Score 52, SUPER 2.", "Took
+// back the draw of the 2 of clubs, 16 left. Score 50, SUPER 2."; "" when no
+// play or draw lies between them. Called by the undo key.
+std::string TakeBackSentence(const Moment& undone, const Moment& back);
+
+// A move done again, in its own words: "Again: drew 5 of spades, 15 left."
+// Called by the redo key; "" when no play or draw lies between them.
+std::string AgainSentence(const Moment& before, const Moment& again);
+
+// What the undo and redo keys say when they change nothing.
+constexpr char kNothingToTakeBack[] = "Nothing to take back.";
+constexpr char kNothingToDoAgain[] = "Nothing to do again.";
+
 // "7 of hearts", "ace of spades": the card as its picture shows it.
 std::string CardName(CardId card);
 

@@ -28,6 +28,7 @@ StatsTotals ComputeTotals(const std::vector<DealEntry>& entries) {
         ++totals.played;
         bool cleared = entry.ending == DealEnding::Cleared;
         if (cleared) ++totals.cleared;
+        if (cleared && entry.hints == 0 && entry.undos == 0) ++totals.clearedUnaided;
         uint32_t points = DealPoints(entry);
         if (totals.played == 1 || points > totals.bestDealPoints) {
             totals.bestDealPoints = points;

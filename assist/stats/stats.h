@@ -32,6 +32,7 @@ struct DealBest {
 struct StatsTotals {
     uint32_t played = 0;
     uint32_t cleared = 0;
+    uint32_t clearedUnaided = 0;   // cleared without an undo or a hint
     double clearRate = 0;          // cleared / played, 0 when nothing was played
     uint32_t bestDealPoints = 0;   // most points of one deal
     uint32_t bestDealNumber = 0;   // the deal that made them (meaningless when played is 0)

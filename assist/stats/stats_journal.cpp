@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 namespace assist {
 
@@ -62,7 +63,7 @@ bool InRange(const DealEntry& e) {
     if (e.deal >= kDealNumbers || e.left > kTableCards) return false;
     if (e.ending == DealEnding::Cleared && e.left != 0) return false;
     uint32_t plays = kTableCards - e.left;
-    return e.moves >= plays && e.moves <= plays + kStockCards && e.hints <= kMaxHints &&
+    return e.moves >= plays && e.moves <= plays + kStockCards && e.hints <= kMaxHints && e.undos <= kMaxUndos &&
            e.seconds <= kMaxSeconds && e.date >= 0 && e.date <= kMaxDate;
 }
 
@@ -73,6 +74,7 @@ DealEntry Clamped(DealEntry e) {
     uint32_t plays = kTableCards - e.left;
     e.moves = std::max(plays, std::min(e.moves, plays + kStockCards));
     e.hints = std::min(e.hints, kMaxHints);
+    e.undos = std::min(e.undos, kMaxUndos);
     e.seconds = std::min(e.seconds, kMaxSeconds);
     e.date = std::max<int64_t>(0, std::min(e.date, kMaxDate));
     return e;
@@ -131,8 +133,8 @@ std::string TimeStamp() {
 
 bool operator==(const DealEntry& a, const DealEntry& b) {
     return a.deal == b.deal && a.ending == b.ending && a.score == b.score && a.carried == b.carried &&
-           a.left == b.left && a.moves == b.moves && a.hints == b.hints && a.seconds == b.seconds &&
-           a.date == b.date;
+           a.left == b.left && a.moves == b.moves && a.hints == b.hints && a.undos == b.undos &&
+           a.seconds == b.seconds && a.date == b.date;
 }
 
 const char* EndingName(DealEnding ending) { return kEndingNames[static_cast<int>(ending)]; }
@@ -143,44 +145,62 @@ uint32_t Crc32(std::string_view bytes) {
     return c ^ 0xFFFFFFFFu;
 }
 
+// " undos=N" only when some were taken back: a line without undos reads as
+// it did before they were counted.
 std::string FormatEntry(const DealEntry& raw) {
     DealEntry e = Clamped(raw);
+    char undos[24] = "";
+    if (e.undos != 0) std::snprintf(undos, sizeof undos, " undos=%u", e.undos);
     char body[kMaxLineBytes + 1];
     int length = std::snprintf(body, sizeof body,
-                               "%s deal=%u end=%s score=%u carried=%u left=%u moves=%u hints=%u seconds=%u date=%lld",
+                               "%s deal=%u end=%s score=%u carried=%u left=%u moves=%u hints=%u%s seconds=%u date=%lld",
                                kVersionTag, e.deal, EndingName(e.ending), e.score, e.carried, e.left, e.moves,
-                               e.hints, e.seconds, static_cast<long long>(e.date));
+                               e.hints, undos, e.seconds, static_cast<long long>(e.date));
     std::string line(body, static_cast<std::size_t>(length));
     char check[24];
     std::snprintf(check, sizeof check, " crc=%08x\n", Crc32(line));
     return line + check;
 }
 
+namespace {
+
+// The words of a line between single spaces; at most `most`, else none.
+std::vector<std::string_view> Words(std::string_view rest, std::size_t most) {
+    std::vector<std::string_view> words;
+    while (words.size() <= most) {
+        std::size_t space = rest.find(' ');
+        words.push_back(rest.substr(0, space));
+        if (space == std::string_view::npos) return words;
+        rest = rest.substr(space + 1);
+    }
+    return {};
+}
+
+bool ReadCheck(std::string_view token, uint32_t* crc) {
+    if (token.size() != 12 || token.substr(0, 4) != "crc=") return false;
+    std::string_view hex = token.substr(4);
+    auto [end, error] = std::from_chars(hex.data(), hex.data() + hex.size(), *crc, 16);
+    return error == std::errc() && end == hex.data() + hex.size();
+}
+
+}  // namespace
+
 bool ParseEntry(std::string_view line, DealEntry* entry) {
     if (line.size() > kMaxLineBytes) return false;
     std::string_view tag = kVersionTag;
     if (line.substr(0, tag.size()) != tag || line.size() == tag.size() || line[tag.size()] != ' ') return false;
-    std::string_view rest = line.substr(tag.size() + 1);
-    std::string_view tokens[10];
-    for (std::string_view& token : tokens) {
-        std::size_t space = rest.find(' ');
-        token = rest.substr(0, space);
-        rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
-    }
+    const std::vector<std::string_view> tokens = Words(line.substr(tag.size() + 1), 11);
+    const std::size_t undos = tokens.size() == 11 ? 1 : 0;  // the undos' field is there
+    if (tokens.size() != 10 + undos) return false;
     DealEntry e;
     uint32_t crc = 0;
     bool read = ReadField(tokens[0], "deal", &e.deal) && ReadEnding(tokens[1], &e.ending) &&
                 ReadField(tokens[2], "score", &e.score) && ReadField(tokens[3], "carried", &e.carried) &&
                 ReadField(tokens[4], "left", &e.left) && ReadField(tokens[5], "moves", &e.moves) &&
-                ReadField(tokens[6], "hints", &e.hints) && ReadField(tokens[7], "seconds", &e.seconds) &&
-                ReadField(tokens[8], "date", &e.date) && tokens[9].size() == 12 &&
-                tokens[9].substr(0, 4) == "crc=" && rest.empty();
-    if (read) {
-        std::string_view hex = tokens[9].substr(4);
-        auto [end, error] = std::from_chars(hex.data(), hex.data() + hex.size(), crc, 16);
-        read = error == std::errc() && end == hex.data() + hex.size();
-    }
-    // Only the canonical spelling counts: no leading zeros, signs or upper-case digits.
+                ReadField(tokens[6], "hints", &e.hints) && (undos == 0 || ReadField(tokens[7], "undos", &e.undos)) &&
+                ReadField(tokens[7 + undos], "seconds", &e.seconds) && ReadField(tokens[8 + undos], "date", &e.date) &&
+                ReadCheck(tokens[9 + undos], &crc);
+    // Only the canonical spelling counts: no leading zeros, signs, upper-case digits or undos=0.
     if (!read || !InRange(e) || FormatEntry(e) != std::string(line) + "\n") return false;
     *entry = e;
     return true;

@@ -26,6 +26,7 @@ struct DealEntry {
     uint32_t left = 0;      // cards left on the table, 0..35 (0 when cleared)
     uint32_t moves = 0;     // plays and draws, 35 - left .. 35 - left + 16
     uint32_t hints = 0;     // hints asked for, at most kMaxHints
+    uint32_t undos = 0;     // moves taken back, at most kMaxUndos; written only when not 0
     uint32_t seconds = 0;   // time played, at most kMaxSeconds
     int64_t date = 0;       // when it ended: seconds since 1970 (UTC), 0..kMaxDate
 };
@@ -33,6 +34,7 @@ struct DealEntry {
 bool operator==(const DealEntry& a, const DealEntry& b);
 
 constexpr uint32_t kMaxHints = 999999;
+constexpr uint32_t kMaxUndos = 999999;
 constexpr uint32_t kMaxSeconds = 9999999;
 constexpr int64_t kMaxDate = 253402300799;    // the last second of the year 9999
 constexpr std::size_t kMaxLineBytes = 255;    // a longer line is damage

@@ -7,8 +7,8 @@ namespace assist {
 StatsKeeper::StatsKeeper(Journal journal, PanelShower showPanel)
     : journal_(std::move(journal)), recorder_(&journal_), showPanel_(std::move(showPanel)) {}
 
-void StatsKeeper::BetweenSteps(const GameRecord& record, uint32_t hintsThisDeal) {
-    recorder_.Observe(record, hintsThisDeal);
+void StatsKeeper::BetweenSteps(const GameRecord& record, DealHelp helpThisDeal) {
+    recorder_.Observe(record, helpThisDeal);
 }
 
 void StatsKeeper::OpenPanel(const GameRecord& record) {

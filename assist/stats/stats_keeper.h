@@ -23,8 +23,9 @@ public:
     StatsKeeper(const StatsKeeper&) = delete;
     StatsKeeper& operator=(const StatsKeeper&) = delete;
 
-    // Called between steps: records a deal that has just ended.
-    void BetweenSteps(const GameRecord& record, uint32_t hintsThisDeal);
+    // Called by the companion between steps, with the deal's hints and undos
+    // so far: records a deal that has just ended.
+    void BetweenSteps(const GameRecord& record, DealHelp helpThisDeal);
     // The S key: the panel for the deals so far and the deal on the table.
     void OpenPanel(const GameRecord& record);
     // Called once the game has ended: a deal in play ends as quit.

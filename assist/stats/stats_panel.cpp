@@ -85,6 +85,7 @@ std::vector<std::string> PanelParagraphs(const std::vector<DealEntry>& entries, 
     } else {
         lines.push_back(Printf("Played %u, cleared %u", totals.played, totals.cleared));
         lines.push_back(Printf("Clear rate %.0f%%", totals.clearRate * 100));
+        lines.push_back(Printf("Cleared unaided: %u", totals.clearedUnaided));  // no undo, no hint
         lines.push_back(Printf("Best deal %u (no. %u)", totals.bestDealPoints, totals.bestDealNumber));
         lines.push_back(Printf("Best chain %u", totals.bestChainScore));
         lines.push_back(Printf("Cleared in a row: %u, now %u", totals.longestChain, totals.currentChain));

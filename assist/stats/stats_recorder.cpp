@@ -31,7 +31,7 @@ DealRecorder::DealRecorder(Journal* journal, MonotonicMs monotonicMs, Calendar c
 
 DealRecorder::DealRecorder(Journal* journal) : DealRecorder(journal, SteadyMs, Now) {}
 
-void DealRecorder::Observe(const GameRecord& record, uint32_t hintsThisDeal) {
+void DealRecorder::Observe(const GameRecord& record, DealHelp helpThisDeal) {
     switch (record.gameState) {
         case GameState::Deal:
             // The deal on the table is over; the next step deals another.
@@ -43,7 +43,7 @@ void DealRecorder::Observe(const GameRecord& record, uint32_t hintsThisDeal) {
         case GameState::Play:
         case GameState::Menu:
             if (!inDeal_) Begin(record);
-            hints_ = hintsThisDeal;
+            help_ = helpThisDeal;
             return;
         case GameState::Cleared:
             clearedSeen_ = inDeal_;
@@ -62,7 +62,7 @@ void DealRecorder::Begin(const GameRecord& record) {
     clearedSeen_ = false;
     deal_ = static_cast<uint32_t>(record.dealSeed);
     carried_ = record.score;
-    hints_ = 0;
+    help_ = {};
     startMs_ = monotonicMs_();
 }
 
@@ -75,7 +75,8 @@ void DealRecorder::End(const GameRecord& record, DealEnding ending) {
     entry.left = ending == DealEnding::Cleared ? 0 : TableCardsLeft(record);
     uint32_t draws = record.cardsDealt > kFirstDrawnCard ? static_cast<uint32_t>(record.cardsDealt - kFirstDrawnCard) : 0;
     entry.moves = static_cast<uint32_t>(TABLE_CARDS) - entry.left + draws;
-    entry.hints = hints_;
+    entry.hints = help_.hints;
+    entry.undos = help_.undos;
     uint64_t elapsedMs = monotonicMs_() - startMs_;
     entry.seconds = static_cast<uint32_t>(std::min<uint64_t>(elapsedMs / 1000, kMaxSeconds));
     entry.date = calendar_();

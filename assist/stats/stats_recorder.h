@@ -12,6 +12,12 @@
 
 namespace assist {
 
+// What the player asked of the players' layer in the deal so far.
+struct DealHelp {
+    uint32_t hints = 0;  // hints shown (assist/assistant)
+    uint32_t undos = 0;  // moves taken back (assist/undo)
+};
+
 class DealRecorder {
 public:
     using MonotonicMs = std::function<uint64_t()>;  // a clock that never goes back
@@ -22,8 +28,8 @@ public:
     explicit DealRecorder(Journal* journal);
 
     // Called between steps with the record as the next step will see it and
-    // the hints asked for in the current deal so far.
-    void Observe(const GameRecord& record, uint32_t hintsThisDeal);
+    // the hints and undos of the current deal so far.
+    void Observe(const GameRecord& record, DealHelp helpThisDeal);
     // Called once when the game has ended: a deal in play ends as quit, or as
     // cleared when its table was cleared.
     void Finish(const GameRecord& record);
@@ -39,7 +45,7 @@ private:
     bool clearedSeen_ = false;
     uint32_t deal_ = 0;
     uint32_t carried_ = 0;
-    uint32_t hints_ = 0;
+    DealHelp help_;
     uint64_t startMs_ = 0;
 };
 

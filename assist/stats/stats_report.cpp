@@ -58,17 +58,18 @@ void WriteStatsTable(const std::vector<DealEntry>& entries, const std::string& w
     }
     std::fprintf(out, "Deals played    %u, cleared %u (%.1f%%)\n", totals.played, totals.cleared,
                  totals.clearRate * 100);
+    std::fprintf(out, "Cleared unaided %u (without an undo or a hint)\n", totals.clearedUnaided);
     std::fprintf(out, "Best deal       %u points (deal %u)\n", totals.bestDealPoints, totals.bestDealNumber);
     std::fprintf(out, "Best chain      %u (scores carried over cleared tables)\n", totals.bestChainScore);
     std::fprintf(out, "Longest chain   %u cleared in a row; current chain %u\n", totals.longestChain,
                  totals.currentChain);
-    std::fprintf(out, "\nLast deals\n%-16s  %5s  %-7s  %10s  %10s  %4s  %5s  %5s  %7s  %s\n", "Date", "Deal", "Ended",
-                 "Chain", "Points", "Left", "Moves", "Hints", "Time", "Best of deal");
+    std::fprintf(out, "\nLast deals\n%-16s  %5s  %-7s  %10s  %10s  %4s  %5s  %5s  %5s  %7s  %s\n", "Date", "Deal",
+                 "Ended", "Chain", "Points", "Left", "Moves", "Hints", "Undos", "Time", "Best of deal");
     for (std::size_t i = FirstShown(entries); i < entries.size(); ++i) {
         const DealEntry& e = entries[i];
         const DealBest& best = totals.bestByDeal.at(e.deal);
-        std::fprintf(out, "%-16s  %5u  %-7s  %10u  %10u  %4u  %5u  %5u  %7s  %s\n", LocalTime(e.date).c_str(),
-                     e.deal, EndingName(e.ending), e.score, DealPoints(e), e.left, e.moves, e.hints,
+        std::fprintf(out, "%-16s  %5u  %-7s  %10u  %10u  %4u  %5u  %5u  %5u  %7s  %s\n", LocalTime(e.date).c_str(),
+                     e.deal, EndingName(e.ending), e.score, DealPoints(e), e.left, e.moves, e.hints, e.undos,
                      Duration(e.seconds).c_str(), ResultText(best.ending, best.left).c_str());
     }
 }
@@ -81,17 +82,17 @@ void WriteStatsJson(const std::vector<DealEntry>& entries, std::FILE* out) {
         std::snprintf(bestDeal, sizeof bestDeal, "{\"deal\":%u,\"points\":%u}", totals.bestDealNumber,
                       totals.bestDealPoints);
     std::fprintf(out,
-                 "{\"played\":%u,\"cleared\":%u,\"clearRate\":%.4f,\"bestDeal\":%s,"
+                 "{\"played\":%u,\"cleared\":%u,\"clearedUnaided\":%u,\"clearRate\":%.4f,\"bestDeal\":%s,"
                  "\"bestChainScore\":%u,\"longestChain\":%u,\"currentChain\":%u,\"last\":[",
-                 totals.played, totals.cleared, totals.clearRate, bestDeal, totals.bestChainScore,
+                 totals.played, totals.cleared, totals.clearedUnaided, totals.clearRate, bestDeal, totals.bestChainScore,
                  totals.longestChain, totals.currentChain);
     for (std::size_t i = FirstShown(entries); i < entries.size(); ++i) {
         const DealEntry& e = entries[i];
         std::fprintf(out,
                      "%s{\"deal\":%u,\"ended\":\"%s\",\"score\":%u,\"carried\":%u,\"points\":%u,\"left\":%u,"
-                     "\"moves\":%u,\"hints\":%u,\"seconds\":%u,\"date\":\"%s\"}",
+                     "\"moves\":%u,\"hints\":%u,\"undos\":%u,\"seconds\":%u,\"date\":\"%s\"}",
                      i == FirstShown(entries) ? "" : ",", e.deal, EndingName(e.ending), e.score, e.carried,
-                     DealPoints(e), e.left, e.moves, e.hints, e.seconds, UtcTime(e.date).c_str());
+                     DealPoints(e), e.left, e.moves, e.hints, e.undos, e.seconds, UtcTime(e.date).c_str());
     }
     std::fprintf(out, "],\"bestByDeal\":[");
     const char* separator = "";

@@ -17,6 +17,15 @@ bool PlayerLetter(char symbol) { return symbol != '\0' && std::strchr(kPlayerLet
 KeyMeaning ButtonMeaning(Button button) { return {button, 0}; }
 KeyMeaning PlayerKeyMeaning(uint32_t code) { return {Button::None, code}; }
 
+// Ctrl+Z, U; Ctrl+Y, Ctrl+Shift+Z, Shift+U. Nothing else.
+KeyMeaning UndoMeaning(const NeutralKey& key) {
+    if (key.otherModifier) return {};
+    if (key.ctrl && key.symbol == 'Z') return PlayerKeyMeaning(key.shift ? kPlayerKeyRedo : kPlayerKeyUndo);
+    if (key.ctrl && key.symbol == 'Y') return PlayerKeyMeaning(kPlayerKeyRedo);
+    if (!key.ctrl && key.symbol == 'U') return PlayerKeyMeaning(key.shift ? kPlayerKeyRedo : kPlayerKeyUndo);
+    return {};
+}
+
 }  // namespace
 
 KeyMeaning MeaningOf(const NeutralKey& key) {
@@ -33,6 +42,7 @@ KeyMeaning MeaningOf(const NeutralKey& key) {
         case Name::Letter:
             if (key.symbol == 'B') return ButtonMeaning(Button::B);
             if (key.symbol == 'Q') return key.ctrl ? ButtonMeaning(Button::Start) : KeyMeaning{};
+            if (key.symbol == 'Z' || key.symbol == 'Y' || key.symbol == 'U') return UndoMeaning(key);
             break;
         case Name::Digit:
         case Name::Other: break;

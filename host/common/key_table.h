@@ -15,6 +15,7 @@ struct NeutralKey {
     Name name = Name::Other;
     char symbol = 0;             // Letter: 'A'-'Z'; Digit (top row), KeypadDigit: '0'-'9'
     bool ctrl = false;
+    bool shift = false;          // Shift only tells the redo keys from the undo keys
     bool otherModifier = false;  // Alt or the logo key, on a host that tells them apart
 };
 
@@ -28,7 +29,10 @@ struct KeyMeaning {
 // modifiers; Start is Ctrl+Q only. The keypad's digits, Space, Enter and
 // Escape are player keys with any modifier; the top row's digits and the
 // letters only without Ctrl or another modifier, which leaves those
-// shortcuts to the system. Only the keys the players' layer takes are claimed.
+// shortcuts to the system. Undo is Ctrl+Z and U; redo is Ctrl+Y, Ctrl+Shift+Z
+// and Shift+U; with another modifier they are the system's. Shift changes no
+// other key. Only the keys the players' layer takes are claimed.
+// Called by every interactive host for each key it is given.
 KeyMeaning MeaningOf(const NeutralKey& key);
 
 }  // namespace host

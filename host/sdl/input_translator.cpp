@@ -12,6 +12,7 @@ host::NeutralKey NeutralKeyFor(SDL_Keycode key, uint16_t modifiers) {
     using Name = host::NeutralKey::Name;
     host::NeutralKey neutral;
     neutral.ctrl = (modifiers & KMOD_CTRL) != 0;
+    neutral.shift = (modifiers & KMOD_SHIFT) != 0;
     neutral.otherModifier = (modifiers & (KMOD_ALT | KMOD_GUI)) != 0;
     if (key >= SDLK_a && key <= SDLK_z) {
         neutral.name = Name::Letter;

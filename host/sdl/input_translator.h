@@ -16,8 +16,8 @@
 
 namespace desktop {
 
-// An SDL key in the key table's terms: Ctrl is Ctrl; Alt and the logo key
-// are the other modifiers; Shift changes nothing.
+// An SDL key in the key table's terms: Ctrl is Ctrl and Shift is Shift; Alt
+// and the logo key are the other modifiers. Called for each key pressed.
 host::NeutralKey NeutralKeyFor(SDL_Keycode key, uint16_t modifiers);
 
 class InputTranslator {

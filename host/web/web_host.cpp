@@ -259,10 +259,10 @@ EMSCRIPTEN_KEEPALIVE void web_pointer(int action, int x, int y) {
 }
 
 // Returns 1 when the key is the game's, for the page to keep it from the browser.
-EMSCRIPTEN_KEEPALIVE int web_key(int down, const char* key, const char* code, int ctrl, int repeat) {
+EMSCRIPTEN_KEEPALIVE int web_key(int down, const char* key, const char* code, int ctrl, int shift, int repeat) {
     host::Input input;
     bool changed = false;
-    const bool used = Host().input.Key(down != 0, key, code, ctrl != 0, repeat != 0, &changed, &input);
+    const bool used = Host().input.Key(down != 0, key, code, ctrl != 0, shift != 0, repeat != 0, &changed, &input);
     if (changed) Push(Host(), input);
     return used ? 1 : 0;
 }

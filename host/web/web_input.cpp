@@ -16,10 +16,11 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-host::NeutralKey NeutralKeyFor(const std::string& key, const std::string& code, bool ctrl) {
+host::NeutralKey NeutralKeyFor(const std::string& key, const std::string& code, bool ctrl, bool shift) {
     using Name = host::NeutralKey::Name;
     host::NeutralKey neutral;
     neutral.ctrl = ctrl;
+    neutral.shift = shift;
     const char keypad = After("Numpad", code), digit = After("Digit", code), letterKey = After("Key", code);
     const bool latinLetter = key.size() == 1 && std::isalpha(static_cast<unsigned char>(key[0])) != 0;
     const bool otherScript = !key.empty() && static_cast<unsigned char>(key[0]) >= 0x80;  // e.g. Cyrillic
@@ -59,10 +60,10 @@ bool InputTranslator::Pointer(PointerAction action, int x, int y, host::Event* o
 
 // A button goes up with the code it went down with, so Ctrl let go before Q
 // still releases Start.
-bool InputTranslator::Key(bool down, const std::string& key, const std::string& code, bool ctrl, bool repeat,
-                          bool* changed, host::Input* out) {
+bool InputTranslator::Key(bool down, const std::string& key, const std::string& code, bool ctrl, bool shift,
+                          bool repeat, bool* changed, host::Input* out) {
     *changed = false;
-    const host::KeyMeaning meaning = host::MeaningOf(NeutralKeyFor(key, code, ctrl));
+    const host::KeyMeaning meaning = host::MeaningOf(NeutralKeyFor(key, code, ctrl, shift));
     const auto held = heldKeys_.find(code);
     if (!down) {
         if (held == heldKeys_.end()) return !meaning.Nothing();

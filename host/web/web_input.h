@@ -21,8 +21,8 @@ using host::PointerAction;
 // table's terms. Digits go by the physical key, whatever the layout, so
 // that the top row of a French layout plays; letters by the letter the
 // layout gives, or on a layout of another script by the physical key. The
-// page tells Ctrl only: no other modifier.
-host::NeutralKey NeutralKeyFor(const std::string& key, const std::string& code, bool ctrl);
+// page tells Ctrl and Shift only: no other modifier. Called by Key.
+host::NeutralKey NeutralKeyFor(const std::string& key, const std::string& code, bool ctrl, bool shift);
 
 class InputTranslator {
 public:
@@ -34,8 +34,8 @@ public:
     // (the page then keeps it from the browser); *out is filled and *changed
     // set when the game or the players' layer hears of it: a button's press
     // and release, a player key's press (once; holding it does not repeat it).
-    bool Key(bool down, const std::string& key, const std::string& code, bool ctrl, bool repeat, bool* changed,
-             host::Input* out);
+    bool Key(bool down, const std::string& key, const std::string& code, bool ctrl, bool shift, bool repeat,
+             bool* changed, host::Input* out);
 
 private:
     host::StylusGuard stylus_;

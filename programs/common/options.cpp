@@ -141,6 +141,8 @@ const std::vector<KeyRow>& KeyTable() {
         {"H", "a hint: the column or the stock to play next"},
         {"V", "the verdict (can the table still be cleared) on and off"},
         {"S", "the statistics over the picture"},
+        {"Ctrl+Z, U", "take back the last play or draw of the deal"},
+        {"Ctrl+Y, Ctrl+Shift+Z, Shift+U", "do again what was taken back"},
         {"F11", "full screen on and off"},
         {"Ctrl+Q", "quit at once"},
         {"B, the arrows", "nothing (the game ignores them)"},

@@ -80,6 +80,7 @@ inline assist::DealEntry EntryNumber(uint32_t n) {
     e.carried = n % 3 == 0 ? 0 : n * 13;
     e.score = e.carried + n * 7;
     e.hints = n % 5;
+    e.undos = n % 3 == 1 ? n % 11 : 0;  // some lines with undos, most without
     e.seconds = n % 4000;
     e.date = 1700000000 + n;
     return e;

@@ -75,6 +75,7 @@ TEST(StatsJournal, EveryEntryReadsBackExactly) {
     largest.left = 35;
     largest.moves = 16;
     largest.hints = assist::kMaxHints;
+    largest.undos = assist::kMaxUndos;
     largest.seconds = assist::kMaxSeconds;
     largest.date = assist::kMaxDate;
     entries.push_back(largest);
@@ -88,7 +89,25 @@ TEST(StatsJournal, EveryEntryReadsBackExactly) {
     }
     EXPECT_EQ(LineOf(largest),
               Signed("kestrel-stats 1 deal=64999 end=new score=4294967295 carried=4294967295 left=35 moves=16 "
-                     "hints=999999 seconds=9999999 date=253402300799"));
+                     "hints=999999 undos=999999 seconds=9999999 date=253402300799"));
+}
+
+// Undos are written only when some were taken back: a line of a deal without
+// them is the line written before undos were counted, byte for byte.
+TEST(StatsJournal, UndosAreWrittenOnlyWhenSomeWereTakenBack) {
+    DealEntry read;
+    ASSERT_TRUE(assist::ParseEntry(std::string_view(Signed(kGoodBody)).substr(0, Signed(kGoodBody).size() - 1), &read));
+    EXPECT_EQ(read.undos, 0u);
+    EXPECT_EQ(LineOf(read), Signed(kGoodBody));
+    DealEntry undone = read;
+    undone.undos = 7;
+    const std::string withUndos = LineOf(undone);
+    std::string body = kGoodBody;
+    body.insert(body.find(" seconds="), " undos=7");
+    EXPECT_EQ(withUndos, Signed(body));
+    DealEntry back;
+    ASSERT_TRUE(assist::ParseEntry(std::string_view(withUndos).substr(0, withUndos.size() - 1), &back)) << withUndos;
+    EXPECT_EQ(back, undone);
 }
 
 TEST(StatsJournal, ValuesOutOfRangeAreWrittenAtTheirLimits) {
@@ -145,6 +164,12 @@ TEST(StatsJournal, DamagedLinesAreRefused) {
         {"too few moves", replaced("moves=40", "moves=34")},
         {"too many moves", replaced("moves=40", "moves=52")},
         {"too many hints", replaced("hints=2", "hints=1000000")},
+        {"undos=0, never written", replaced(" seconds=", " undos=0 seconds=")},
+        {"too many undos", replaced(" seconds=", " undos=1000000 seconds=")},
+        {"undos with a leading zero", replaced(" seconds=", " undos=03 seconds=")},
+        {"undos after the time", replaced(" date=", " undos=3 date=")},
+        {"undos twice", replaced(" seconds=", " undos=3 undos=3 seconds=")},
+        {"undos unnamed", replaced(" seconds=", " 3 seconds=")},
         {"too long a time", replaced("seconds=183", "seconds=10000000")},
         {"date past 9999", replaced("date=1718000000", "date=253402300800")},
         {"negative date", replaced("date=1718000000", "date=-1718000000")},
@@ -426,8 +451,9 @@ DealEntry Deal(uint32_t deal, DealEnding ending, uint32_t carried, uint32_t scor
 
 // Two runs of the game: the first clears two tables in a row (carrying the
 // score), then leaves a third; the second replays a deal, clears it, quits.
+// Only the first clear is unaided: the second had hints, the third undos.
 std::vector<DealEntry> KnownJournal() {
-    return {
+    std::vector<DealEntry> entries = {
         Deal(100, DealEnding::Cleared, 0, 900, 0, 1718000000),
         Deal(200, DealEnding::Cleared, 900, 2100, 0, 1718000300),
         Deal(300, DealEnding::NewDeal, 2100, 2400, 9, 1718000600),
@@ -435,12 +461,18 @@ std::vector<DealEntry> KnownJournal() {
         Deal(400, DealEnding::Cleared, 0, 1000, 0, 1718001200),
         Deal(500, DealEnding::Quit, 1000, 1010, 34, 1718001500),
     };
+    entries[0].hints = 0;
+    entries[2].undos = 5;
+    entries[4].hints = 0;
+    entries[4].undos = 2;
+    return entries;
 }
 
 TEST(StatsTotals, AKnownJournal) {
     assist::StatsTotals totals = assist::ComputeTotals(KnownJournal());
     EXPECT_EQ(totals.played, 6u);
     EXPECT_EQ(totals.cleared, 3u);
+    EXPECT_EQ(totals.clearedUnaided, 1u);
     EXPECT_DOUBLE_EQ(totals.clearRate, 0.5);
     EXPECT_EQ(totals.bestDealPoints, 1200u);  // deal 200: 2100 - 900
     EXPECT_EQ(totals.bestDealNumber, 200u);
@@ -489,27 +521,28 @@ TEST(StatsReport, TableAndJsonOfAKnownJournal) {
     EXPECT_EQ(table,
               "Statistics of /x/stats.journal\n"
               "Deals played    6, cleared 3 (50.0%)\n"
+              "Cleared unaided 1 (without an undo or a hint)\n"
               "Best deal       1200 points (deal 200)\n"
               "Best chain      2400 (scores carried over cleared tables)\n"
               "Longest chain   2 cleared in a row; current chain 0\n"
               "\n"
               "Last deals\n"
-              "Date               Deal  Ended         Chain      Points  Left  Moves  Hints     Time  Best of deal\n"
-              "2024-06-10 06:13    100  cleared         900         900     0     38      1     1:01  cleared\n"
-              "2024-06-10 06:18    200  cleared        2100        1200     0     38      2     1:01  cleared\n"
-              "2024-06-10 06:23    300  new            2400         300     9     29      0     1:01  9 left\n"
-              "2024-06-10 06:28    400  replay          150         150    20     18      1     1:01  cleared\n"
-              "2024-06-10 06:33    400  cleared        1000        1000     0     38      1     1:01  cleared\n"
-              "2024-06-10 06:38    500  quit           1010          10    34      4      2     1:01  34 left\n");
+              "Date               Deal  Ended         Chain      Points  Left  Moves  Hints  Undos     Time  Best of deal\n"
+              "2024-06-10 06:13    100  cleared         900         900     0     38      0      0     1:01  cleared\n"
+              "2024-06-10 06:18    200  cleared        2100        1200     0     38      2      0     1:01  cleared\n"
+              "2024-06-10 06:23    300  new            2400         300     9     29      0      5     1:01  9 left\n"
+              "2024-06-10 06:28    400  replay          150         150    20     18      1      0     1:01  cleared\n"
+              "2024-06-10 06:33    400  cleared        1000        1000     0     38      0      2     1:01  cleared\n"
+              "2024-06-10 06:38    500  quit           1010          10    34      4      2      0     1:01  34 left\n");
     std::string json = Captured([](std::FILE* out) { assist::WriteStatsJson(KnownJournal(), out); });
-    EXPECT_EQ(json.substr(0, 157),
-              "{\"played\":6,\"cleared\":3,\"clearRate\":0.5000,\"bestDeal\":{\"deal\":200,\"points\":1200},"
+    EXPECT_EQ(json.substr(0, 176),
+              "{\"played\":6,\"cleared\":3,\"clearedUnaided\":1,\"clearRate\":0.5000,\"bestDeal\":{\"deal\":200,\"points\":1200},"
               "\"bestChainScore\":2400,\"longestChain\":2,\"currentChain\":0,\"last\":[{\"deal\":100,");
     EXPECT_NE(json.find("{\"deal\":500,\"ended\":\"quit\",\"score\":1010,\"carried\":1000,\"points\":10,\"left\":34,"
-                        "\"moves\":4,\"hints\":2,\"seconds\":61,\"date\":\"2024-06-10T06:38:20Z\"}]"),
+                        "\"moves\":4,\"hints\":2,\"undos\":0,\"seconds\":61,\"date\":\"2024-06-10T06:38:20Z\"}]"),
               std::string::npos)
         << json;
-    EXPECT_NE(json.find("\"bestByDeal\":[{\"deal\":100,\"ended\":\"cleared\",\"left\":0,\"points\":900,\"hints\":1,"
+    EXPECT_NE(json.find("\"bestByDeal\":[{\"deal\":100,\"ended\":\"cleared\",\"left\":0,\"points\":900,\"hints\":0,"
                         "\"played\":1},"),
               std::string::npos)
         << json;
@@ -519,7 +552,7 @@ TEST(StatsReport, TableAndJsonOfAKnownJournal) {
     EXPECT_EQ(empty, "Statistics of /y\nNo deals played yet.\n");
     std::string none = Captured([](std::FILE* out) { assist::WriteStatsJson({}, out); });
     EXPECT_EQ(none,
-              "{\"played\":0,\"cleared\":0,\"clearRate\":0.0000,\"bestDeal\":null,\"bestChainScore\":0,"
+              "{\"played\":0,\"cleared\":0,\"clearedUnaided\":0,\"clearRate\":0.0000,\"bestDeal\":null,\"bestChainScore\":0,"
               "\"longestChain\":0,\"currentChain\":0,\"last\":[],\"bestByDeal\":[]}\n");
     std::string odd = Captured([](std::FILE* out) { assist::WriteStatsTable({}, "/a\x1b[2Jb", out); });
     EXPECT_EQ(odd, "Statistics of /a\\x1b[2Jb\nNo deals played yet.\n");

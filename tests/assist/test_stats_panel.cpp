@@ -25,8 +25,9 @@ TEST(StatsPanel, LinesOfAKnownJournal) {
     std::vector<DealEntry> entries = {Entry(100, DealEnding::Cleared, 0, 900, 0),
                                       Entry(200, DealEnding::Cleared, 900, 2100, 0),
                                       Entry(300, DealEnding::NewDeal, 2100, 2400, 9)};
+    entries[1].undos = 3;  // a clear with an undo is not unaided
     EXPECT_EQ(assist::PanelLines(entries, 300, ""),
-              (std::vector<std::string>{"STATISTICS", "", "Played 3, cleared 2", "Clear rate 67%",
+              (std::vector<std::string>{"STATISTICS", "", "Played 3, cleared 2", "Clear rate 67%", "Cleared unaided: 1",
                                         "Best deal 1200 (no. 200)", "Best chain 2400", "Cleared in a row: 2, now 0",
                                         "Deal 300: best 9 left", "", "Deal   Ended     Points",
                                         "  300  new          300", "  200  cleared     1200",
@@ -38,8 +39,8 @@ TEST(StatsPanel, LinesOfAKnownJournal) {
     std::vector<DealEntry> many;
     for (uint32_t n = 0; n < 30; ++n) many.push_back(Entry(64999 - n, DealEnding::Quit, 0, 4294967295u, 35));
     std::vector<std::string> lines = assist::PanelLines(many, 64999, "");
-    EXPECT_EQ(lines.size(), 2u + 5 + 1 + 2 + assist::kPanelLastDeals + 2);
-    EXPECT_EQ(lines[10], "64970  quit     4294967295") << "the newest first";
+    EXPECT_EQ(lines.size(), 2u + 6 + 1 + 2 + assist::kPanelLastDeals + 2);
+    EXPECT_EQ(lines[11], "64970  quit     4294967295") << "the newest first";
 }
 
 // Text joined back from its lines, each break as the wrap made it.
@@ -89,8 +90,8 @@ TEST(StatsPanel, LongLinesWrapAndNothingIsCut) {
     std::vector<std::string> reason(lines.begin() + 2, lines.begin() + 2 + 6);
     EXPECT_EQ(Joined(reason), "New deals are not kept: " + off);
     EXPECT_EQ(lines.back(), "Any key or tap closes.");
-    EXPECT_EQ(lines[lines.size() - 5], "64970  quit     4294967295") << "the newest deals are kept";
-    EXPECT_EQ(lines[lines.size() - 3], "64972  quit     4294967295");
+    EXPECT_EQ(lines[lines.size() - 4], "64970  quit     4294967295") << "the newest deals are kept";
+    EXPECT_EQ(lines[lines.size() - 3], "64971  quit     4294967295");
 }
 
 TEST(StatsPanel, TheBoxIsDrawnInTheGamesFont) {

@@ -36,7 +36,7 @@ protected:
 
     // One step as the main loop runs it, the recorder looking on before it.
     void Step() {
-        recorder_->Observe(gameRecord, hints_);
+        recorder_->Observe(gameRecord, {hints_, undos_});
         RunStep();
         clockMs_ += 1500;
     }
@@ -80,6 +80,7 @@ protected:
     uint64_t clockMs_ = 1000;
     int64_t date_ = 1718000000;
     uint32_t hints_ = 0;
+    uint32_t undos_ = 0;
 };
 
 TEST_F(StatsRecorder, EachWayADealEndsIsWrittenOnce) {
@@ -96,6 +97,7 @@ TEST_F(StatsRecorder, EachWayADealEndsIsWrittenOnce) {
     Step();
     ASSERT_EQ(gameRecord.gameState, GameState::Play);
     hints_ = 2;
+    undos_ = 4;
     PlayLine(verdict.moves);  // the last touch's release waits out the cleared-table sequence
     ASSERT_EQ(gameRecord.gameState, GameState::Deal);
     EXPECT_TRUE(journal_->Entries().empty()) << "written when the next deal starts, with its last points";
@@ -112,12 +114,14 @@ TEST_F(StatsRecorder, EachWayADealEndsIsWrittenOnce) {
     EXPECT_EQ(cleared.moves, verdict.moves.size());
     EXPECT_EQ(cleared.moves, 35 + draws);
     EXPECT_EQ(cleared.hints, 2u);
+    EXPECT_EQ(cleared.undos, 4u);
     EXPECT_GT(cleared.seconds, 0u);
     EXPECT_EQ(cleared.date, 1718000000);
 
     // A new deal from the menu after three draws: the carried score stays its own.
     const int32_t secondSeed = gameRecord.dealSeed;
     hints_ = 0;
+    undos_ = 0;
     date_ += 600;
     Press(KeySlot::A);
     Press(KeySlot::A);
@@ -133,6 +137,7 @@ TEST_F(StatsRecorder, EachWayADealEndsIsWrittenOnce) {
     EXPECT_EQ(fresh.score, clearedScore);  // draws bank a streak of 0
     EXPECT_EQ(fresh.left, 35u);
     EXPECT_EQ(fresh.moves, 3u);
+    EXPECT_EQ(fresh.undos, 0u);
     EXPECT_EQ(fresh.date, 1718000600);
     EXPECT_TRUE(assist::Continues(cleared, fresh));
 
@@ -147,7 +152,7 @@ TEST_F(StatsRecorder, EachWayADealEndsIsWrittenOnce) {
     EXPECT_EQ(journal_->Entries()[2].moves, 1u);
     EXPECT_EQ(gameRecord.dealSeed, thirdSeed) << "a replay deals the same number";
     Press(KeySlot::A);
-    recorder_->Observe(gameRecord, hints_);
+    recorder_->Observe(gameRecord, {hints_, undos_});
     recorder_->Finish(gameRecord);
     recorder_->Finish(gameRecord);
     ASSERT_EQ(journal_->Entries().size(), 4u);
@@ -196,7 +201,7 @@ TEST_F(StatsRecorder, ADealWithoutAPlayOrADrawIsNotWritten) {
             Step();
         }
         // The game ends on a deal nobody touched.
-        recorder_->Observe(gameRecord, hints_);
+        recorder_->Observe(gameRecord, {hints_, undos_});
         recorder_->Finish(gameRecord);
         std::vector<DealEntry> written(journal_->Entries().begin() + static_cast<std::ptrdiff_t>(before),
                                        journal_->Entries().end());
@@ -229,7 +234,7 @@ TEST_F(StatsRecorder, QuitRightAfterAClearedTableCountsItAsCleared) {
     Step();
     PlayLine(verdict.moves);  // the game ends before the next deal
     ASSERT_EQ(gameRecord.gameState, GameState::Deal);
-    recorder_->Observe(gameRecord, 0);
+    recorder_->Observe(gameRecord, {});
     recorder_->Finish(gameRecord);
     ASSERT_EQ(journal_->Entries().size(), 1u);
     EXPECT_EQ(journal_->Entries()[0].ending, DealEnding::Cleared);

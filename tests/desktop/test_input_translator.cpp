@@ -147,6 +147,11 @@ TEST_F(InputTranslatorTest, OtherKeysArePlayerKeys) {
         Uint16 modifiers;
         uint32_t playerKey;  // 0: none
     } keys[] = {
+        // Undo and redo first: B, below, stays held.
+        {SDLK_z, KMOD_LCTRL, host::kPlayerKeyUndo},               {SDLK_u, KMOD_NONE, host::kPlayerKeyUndo},
+        {SDLK_y, KMOD_RCTRL, host::kPlayerKeyRedo},               {SDLK_u, KMOD_LSHIFT, host::kPlayerKeyRedo},
+        {SDLK_z, KMOD_LCTRL | KMOD_RSHIFT, host::kPlayerKeyRedo}, {SDLK_z, KMOD_LSHIFT, 0},
+        {SDLK_u, KMOD_LCTRL, 0},                                  {SDLK_z, KMOD_LCTRL | KMOD_LALT, 0},
         {SDLK_1, KMOD_NONE, '1'},       {SDLK_7, KMOD_NONE, '7'},          {SDLK_0, KMOD_NONE, 0},
         {SDLK_8, KMOD_NONE, 0},         {SDLK_KP_1, KMOD_NONE, '1'},       {SDLK_KP_7, KMOD_NONE, '7'},
         {SDLK_KP_9, KMOD_NONE, 0},      {SDLK_KP_0, KMOD_NONE, 0},         {SDLK_KP_5, KMOD_LCTRL, '5'},

@@ -156,6 +156,25 @@ TEST(Options, HelpNamesEveryKeyTheGameAnswers) {
     }
     for (const char* key : {"1-7", "Space", "Enter", "Escape", "F11", "Ctrl+Q", "the arrows"})
         EXPECT_TRUE(isNamed(key)) << key << " is not in --help";
+    // Every letter the table answers with Ctrl, with Shift or with both.
+    for (const bool ctrl : {false, true})
+        for (const bool shift : {false, true})
+            for (char letter = 'A'; letter <= 'Z'; ++letter) {
+                if (!ctrl && !shift) continue;
+                host::NeutralKey key;
+                key.name = host::NeutralKey::Name::Letter;
+                key.symbol = letter;
+                key.ctrl = ctrl;
+                key.shift = shift;
+                const host::KeyMeaning meaning = host::MeaningOf(key);
+                host::NeutralKey unshifted = key;
+                unshifted.shift = false;
+                const host::KeyMeaning plain = host::MeaningOf(unshifted);
+                const bool shiftChangesNothing = shift && plain.button == meaning.button && plain.playerKey == meaning.playerKey;
+                if (meaning.Nothing() || shiftChangesNothing || meaning.button == host::Button::B) continue;
+                const std::string name = std::string(ctrl ? "Ctrl+" : "") + (shift ? "Shift+" : "") + letter;
+                EXPECT_TRUE(isNamed(name)) << name << " is not in --help";
+            }
 }
 
 TEST(Options, VersionNamesTheProgramAndItsVersion) {

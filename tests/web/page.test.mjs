@@ -377,12 +377,15 @@ test('only the keys the game uses are kept from the browser', async () => {
   const { context, page, problems } = await atTitle();
   await page.evaluate(() => {
     window.keysSeen = [];
-    window.addEventListener('keydown', (event) => window.keysSeen.push([event.key, event.defaultPrevented]));
+    window.addEventListener('keydown', (event) => {
+      if (event.key !== 'Shift' && event.key !== 'Control') window.keysSeen.push([event.key, event.defaultPrevented]);
+    });
   });
   const keys = [['Space', true], ['Enter', true], ['ArrowUp', true], ['ArrowDown', true], ['ArrowLeft', true],
     ['ArrowRight', true], ['b', true], ['x', false], ['q', false], ['F1', false], ['1', true], ['7', true], ['8', false],
     ['0', false], ['Numpad4', true], ['Numpad9', false], ['h', true], ['v', true], ['s', true], ['w', true], ['n', true],
-    ['r', true], ['a', false], ['z', false], ['Escape', true], ['m', true]];
+    ['r', true], ['a', false], ['z', false], ['Escape', true], ['m', true], ['u', true], ['Shift+U', true],
+    ['Control+z', true], ['Control+y', true], ['Control+Shift+Z', true], ['y', false]];
   for (const [key] of keys) await page.keyboard.press(key);
   const seen = await page.evaluate(() => window.keysSeen);
   assert.deepEqual(seen.map(([, prevented]) => prevented), keys.map(([, prevented]) => prevented), JSON.stringify(seen));
@@ -608,6 +611,49 @@ test('the status line shows the deal and, after V, the verdict; H marks the move
   await page.waitForFunction(() => KestrelPage.stats.overlay.panel === null, null, { timeout: 5000 });
   assert.equal(overlayDrawn(await canvasPixels(page, 'over')).count, 0);
   assert.equal((await stats(page)).ended, null);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+// The first sentence said after `press`, among the few the live region keeps.
+async function nextSentence(page, press) {
+  await page.evaluate(() => { for (const p of document.querySelectorAll('#spoken p')) p.dataset.old = '1'; });
+  await press();
+  const said = await page.waitForFunction(() => document.querySelector('#spoken p:not([data-old])')?.textContent ?? null,
+    null, { timeout: 5000 });
+  return said.jsonValue();
+}
+
+test('undo and redo on the canvas: Ctrl+Z, U, Ctrl+Y, Shift+U and Ctrl+Shift+Z put back the picture each move left, said in words', async () => {
+  const deal = 4711;
+  const moves = clearingLine(deal).slice(0, 5);
+  assert.deepEqual(moves, ['D', 'D', 'D', 'D', '3'], `deal ${deal}'s line begins otherwise: ${moves.join(' ')}`);
+  const { context, page, problems } = await atTitle({}, `${url}#deal=${deal}`);
+  await page.keyboard.press('Space');
+  await said(page, new RegExp(`^Deal number ${deal}\\.`), 'the deal');
+  const frames = [];  // the picture after each number of moves
+  for (const move of moves) {
+    await page.waitForTimeout(300);
+    frames.push(await canvasPixels(page));
+    await nextSentence(page, () => page.keyboard.press(move === 'D' ? 'Space' : move));
+  }
+  await page.waitForTimeout(300);
+  frames.push(await canvasPixels(page));
+  for (let at = 1; at < frames.length; at++) assert.ok(differingPixels(frames[at - 1], frames[at]) > 0, `move ${at} changed nothing`);
+  const steps = [
+    ['Control+z', /^Took back the .* to column 3\. Score \d+, SUPER \d+\.$/, 4],
+    ['u', /^Took back the draw of the .*, 13 left\. Score \d+, SUPER \d+\.$/, 3],
+    ['Control+y', /^Again: drew .*, 12 left\./, 4],
+    ['Shift+U', /^Again: .* on .*\. Score \d+, SUPER \d+\.$/, 5],
+    ['Control+z', /^Took back the .* to column 3\./, 4],
+    ['Control+Shift+Z', /^Again: .* on /, 5],
+    ['Control+y', /^Nothing to do again\.$/, 5],
+  ];
+  for (const [key, words, at] of steps) {
+    const sentence = await nextSentence(page, () => page.keyboard.press(key));
+    assert.match(sentence, words, `${key} said ${sentence}`);
+    await waitForCanvas(page, (pixels) => differingPixels(pixels, frames[at]) === 0, `after ${key}, the picture of ${at} moves`);
+  }
   assert.deepEqual(problems, []);
   await context.close();
 });
@@ -872,7 +918,7 @@ test('values in the page\'s storage that are not good journal lines are set asid
   assert.equal(aside.length, 1);
   for (const value of damaged) assert.ok(aside[0].includes(value), JSON.stringify(value.slice(0, 40)));
   await page.keyboard.press('s');
-  await said(page, /^STATISTICS\. Played 1, cleared 1\. Clear rate 100%\. Best deal 4820 \(no\. 4711\)\./, 'the one good entry');
+  await said(page, /^STATISTICS\. Played 1, cleared 1\. Clear rate 100%\. Cleared unaided: 0\. Best deal 4820 \(no\. 4711\)\./, 'the one good entry');
   assert.deepEqual(problems, []);
   await context.close();
 });

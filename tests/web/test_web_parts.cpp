@@ -107,6 +107,7 @@ TEST(WebInput, KeysAreTheDesktopsButtonsAndPlayerKeys) {
         bool ctrl;
         Button button;
         uint32_t playerKey;
+        bool shift = false;
     } cases[] = {
         {"ArrowUp", "ArrowUp", false, Button::Up, 0},
         {"ArrowDown", "ArrowDown", false, Button::Down, 0},
@@ -154,10 +155,20 @@ TEST(WebInput, KeysAreTheDesktopsButtonsAndPlayerKeys) {
         {"Tab", "Tab", false, Button::None, 0},
         {"F5", "F5", false, Button::None, 0},
         {"Shift", "ShiftLeft", false, Button::None, 0},
+        // Undo and redo, Shift told apart only here.
+        {"z", "KeyZ", true, Button::None, host::kPlayerKeyUndo},
+        {"Z", "KeyZ", true, Button::None, host::kPlayerKeyRedo, true},
+        {"y", "KeyY", true, Button::None, host::kPlayerKeyRedo},
+        {"z", "KeyW", true, Button::None, host::kPlayerKeyUndo},  // a French layout's Ctrl+Z
+        {"u", "KeyU", false, Button::None, host::kPlayerKeyUndo},
+        {"U", "KeyU", false, Button::None, host::kPlayerKeyRedo, true},
+        {"u", "KeyU", true, Button::None, 0},             // Ctrl+U is the browser's
+        {"M", "KeyM", false, Button::None, 'M', true},    // Shift changes no other key
+        {"!", "Digit1", false, Button::None, '1', true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.key) + " " + c.code + (c.ctrl ? " ctrl" : ""));
-        const host::KeyMeaning meaning = host::MeaningOf(web::NeutralKeyFor(c.key, c.code, c.ctrl));
+        SCOPED_TRACE(std::string(c.key) + " " + c.code + (c.ctrl ? " ctrl" : "") + (c.shift ? " shift" : ""));
+        const host::KeyMeaning meaning = host::MeaningOf(web::NeutralKeyFor(c.key, c.code, c.ctrl, c.shift));
         EXPECT_EQ(meaning.button, c.button);
         EXPECT_EQ(meaning.playerKey, c.playerKey);
         // What the page keeps from the browser: exactly these keys, pressed and let go.
@@ -165,7 +176,7 @@ TEST(WebInput, KeysAreTheDesktopsButtonsAndPlayerKeys) {
         Input in{};
         bool changed = false;
         const bool kept = c.button != Button::None || c.playerKey != 0;
-        EXPECT_EQ(input.Key(true, c.key, c.code, c.ctrl, false, &changed, &in), kept);
+        EXPECT_EQ(input.Key(true, c.key, c.code, c.ctrl, c.shift, false, &changed, &in), kept);
         EXPECT_EQ(changed, kept);
         if (kept && c.playerKey != 0) {
             EXPECT_EQ(in.kind, Input::Kind::PlayerKey);
@@ -175,7 +186,7 @@ TEST(WebInput, KeysAreTheDesktopsButtonsAndPlayerKeys) {
             EXPECT_EQ(in.event.kind, EventKind::KeyDown);
             EXPECT_EQ(in.event.key, host::CodeOf(c.button));
         }
-        EXPECT_EQ(input.Key(false, c.key, c.code, c.ctrl, false, &changed, &in), kept);
+        EXPECT_EQ(input.Key(false, c.key, c.code, c.ctrl, c.shift, false, &changed, &in), kept);
         EXPECT_EQ(changed, c.button != Button::None);  // a player key is pressed once, never held
     }
 }
@@ -184,19 +195,19 @@ TEST(WebInput, AKeyGoesUpWithTheCodeItWentDownWith) {
     web::InputTranslator input;
     Input in{};
     bool changed = false;
-    EXPECT_TRUE(input.Key(true, "q", "KeyQ", true, false, &changed, &in));
+    EXPECT_TRUE(input.Key(true, "q", "KeyQ", true, false, false, &changed, &in));
     ASSERT_TRUE(changed);
     EXPECT_EQ(in.event.kind, EventKind::KeyDown);
     EXPECT_EQ(in.event.key, host::CodeOf(Button::Start));
-    EXPECT_TRUE(input.Key(true, "q", "KeyQ", true, true, &changed, &in));  // repeating
+    EXPECT_TRUE(input.Key(true, "q", "KeyQ", true, false, true, &changed, &in));  // repeating
     EXPECT_FALSE(changed);
-    EXPECT_TRUE(input.Key(false, "q", "KeyQ", false, false, &changed, &in));  // Ctrl let go first
+    EXPECT_TRUE(input.Key(false, "q", "KeyQ", false, false, false, &changed, &in));  // Ctrl let go first
     ASSERT_TRUE(changed);
     EXPECT_EQ(in.event.kind, EventKind::KeyUp);
     EXPECT_EQ(in.event.key, host::CodeOf(Button::Start));
-    EXPECT_FALSE(input.Key(true, "x", "KeyX", false, false, &changed, &in));
+    EXPECT_FALSE(input.Key(true, "x", "KeyX", false, false, false, &changed, &in));
     EXPECT_FALSE(changed);
-    EXPECT_TRUE(input.Key(false, "b", "KeyB", false, false, &changed, &in));  // the game's key, never seen down
+    EXPECT_TRUE(input.Key(false, "b", "KeyB", false, false, false, &changed, &in));  // the game's key, never seen down
     EXPECT_FALSE(changed);
 }
 
@@ -204,17 +215,17 @@ TEST(WebInput, AHeldPlayerKeyIsPressedOnce) {
     web::InputTranslator input;
     Input in{};
     bool changed = false;
-    EXPECT_TRUE(input.Key(true, "3", "Digit3", false, false, &changed, &in));
+    EXPECT_TRUE(input.Key(true, "3", "Digit3", false, false, false, &changed, &in));
     EXPECT_TRUE(changed);
     EXPECT_EQ(in.kind, Input::Kind::PlayerKey);
     EXPECT_EQ(in.playerKey, static_cast<uint32_t>('3'));
     for (int repeat = 0; repeat < 3; ++repeat) {
-        EXPECT_TRUE(input.Key(true, "3", "Digit3", false, true, &changed, &in));  // kept, never sent again
+        EXPECT_TRUE(input.Key(true, "3", "Digit3", false, false, true, &changed, &in));  // kept, never sent again
         EXPECT_FALSE(changed);
     }
-    EXPECT_TRUE(input.Key(false, "3", "Digit3", false, false, &changed, &in));
+    EXPECT_TRUE(input.Key(false, "3", "Digit3", false, false, false, &changed, &in));
     EXPECT_FALSE(changed);
-    EXPECT_TRUE(input.Key(true, "3", "Digit3", false, false, &changed, &in));  // pressed again: sent again
+    EXPECT_TRUE(input.Key(true, "3", "Digit3", false, false, false, &changed, &in));  // pressed again: sent again
     EXPECT_TRUE(changed);
 }
 

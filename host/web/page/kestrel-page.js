@@ -142,16 +142,17 @@ const KestrelPage = (() => {
   let keyText = 0, codeText = 0;  // the program's memory for a key's names
   // Straight calls only: the runtime's ccall would wait for the sleeping game.
   // True when the key is the game's.
-  function keyToGame(down, key, code, ctrl, repeat) {
+  function keyToGame(down, key, code, ctrl, shift, repeat) {
     program.stringToUTF8(key, keyText, TEXT_BYTES);
     program.stringToUTF8(code, codeText, TEXT_BYTES);
-    return program._web_key(down ? 1 : 0, keyText, codeText, ctrl ? 1 : 0, repeat ? 1 : 0) !== 0;
+    return program._web_key(down ? 1 : 0, keyText, codeText, ctrl ? 1 : 0, shift ? 1 : 0, repeat ? 1 : 0) !== 0;
   }
   function onKey(event, down) {
     if (!live() || event.altKey || event.metaKey) return;
-    const { key, code, ctrlKey, repeat } = event;
-    if (!program) early.push(() => keyToGame(down, key, code, ctrlKey, repeat));
-    else if (keyToGame(down, key, code, ctrlKey, repeat)) event.preventDefault();
+    const { key, code, ctrlKey, shiftKey, repeat } = event;
+    if (!program) early.push(() => keyToGame(down, key, code, ctrlKey, shiftKey, repeat));
+    // The game's keys, Ctrl+Z and Ctrl+Y among them, are not the browser's.
+    else if (keyToGame(down, key, code, ctrlKey, shiftKey, repeat)) event.preventDefault();
   }
   canvas.addEventListener('keydown', (event) => onKey(event, true));
   canvas.addEventListener('keyup', (event) => onKey(event, false));
