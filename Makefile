@@ -5,7 +5,7 @@ ASAN_BUILD ?= build-asan
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 CTEST       = ctest --output-on-failure -j2 --timeout 600
 
-.PHONY: all deps configure test test-asan screenshots clean web web-page web-bench serve
+.PHONY: all deps configure test test-asan screenshots clean web web-page web-bench serve windows test-windows bench-windows
 
 all: configure
 	cmake --build $(BUILD)
@@ -21,6 +21,7 @@ test: deps
 	cmake --build $(BUILD)
 	$(MAKE) web-page
 	$(CTEST) --test-dir $(BUILD)
+	$(MAKE) test-windows
 	$(MAKE) test-asan
 
 test-asan:
@@ -109,5 +110,32 @@ soak: deps
 	cmake --build $(ASAN_BUILD) --target kestrel-soak art
 	$(ASAN_BUILD)/bin/kestrel-soak --games $(GAMES) --seed $(SEED) --root $(ASAN_BUILD)/device --progress
 
+# Windows, cross-built with mingw-w64 in $(WINDOWS_BUILD): kestrel.exe and
+# $(WINDOWS_BUILD)/kestrel-windows.zip (the program, its pictures and sound,
+# a read-me). The art, the icon and the tools the tests compare with come
+# from the native build.
+WINDOWS_BUILD ?= build-windows
+WINDOWS_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+  -DKESTREL_NATIVE_BUILD=$(abspath $(BUILD))
+windows:
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD) --target art kestrel-icon
+	@test -f $(WINDOWS_BUILD)/build.ninja || cmake -S . -B $(WINDOWS_BUILD) $(WINDOWS_FLAGS)
+	cmake --build $(WINDOWS_BUILD) --target windows-zip
+	@echo "made $(WINDOWS_BUILD)/kestrel-windows.zip"
+
+# The unit tests under Wine (one prefix, booted once, in $(WINDOWS_BUILD)),
+# then kestrel.exe end to end under Xvfb.
+test-windows: windows
+	cmake --build $(BUILD) --target kestrel-sim kestrel-xprobe kestrel-solve
+	cmake --build $(WINDOWS_BUILD)
+	$(CTEST) --test-dir $(WINDOWS_BUILD)
+
+# The Windows program beside the Linux one: size, start to the title and
+# memory under Wine and Xvfb, as ratios (docs/PERFORMANCE.md).
+bench-windows: windows
+	cmake --build $(BUILD) --target kestrel kestrel-sim kestrel-xprobe
+	bench/windows_bench.sh $(BUILD) $(WINDOWS_BUILD) 5
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WINDOWS_BUILD)

@@ -3,14 +3,46 @@
 #include <utility>
 
 #include "assist/access/words.h"
+#include "assist/settings/winnable_deals.h"
 #include "game/game_record.h"
 
 namespace assist {
 
+namespace {
+
+constexpr const char* kPointAtKeys = " \u00b7 F1: keys";
+
+}  // namespace
+
 GameCompanion::GameCompanion(PlayerCompanion::Say say, Analyst& analyst, bool verdictShown, StatsOpener openStats)
-    : player_(std::move(say)), assistant_(analyst, verdictShown), openStats_(std::move(openStats)) {}
+    : player_(std::move(say)),
+      assistant_(analyst, verdictShown),
+      openStats_(std::move(openStats)) {}
+
+void GameCompanion::PointAtKeys() {
+    pointingAtKeys_ = !CurrentSettings().keysSeen;
+    assistant_.SetStatusEnd(pointingAtKeys_ ? kPointAtKeys : "");
+}
+
+void GameCompanion::KeysSeen() {
+    if (pointingAtKeys_) assistant_.SetStatusEnd("");
+    pointingAtKeys_ = false;
+    Settings settings = CurrentSettings();
+    if (settings.keysSeen || settings_ == nullptr) return;
+    settings.keysSeen = true;
+    settings_->Change(settings);
+}
+
+void GameCompanion::OnPanelPress(int x, int y) {
+    if (panels_ != nullptr) panels_->OnPress(x, y);
+}
 
 std::vector<host::Event> GameCompanion::OnPlayerKey(uint32_t key, bool stylusHeld) {
+    if (panels_ != nullptr) {
+        bool taken = false;
+        std::vector<host::Event> events = panels_->OnKey(key, &taken);
+        if (taken) return events;
+    }
     switch (key) {
     case kHintKey:
         player_.CatchUp();  // the hint is said when its mark is shown
@@ -60,6 +92,33 @@ void GameCompanion::BetweenSteps() {
     SayWhatTheAssistantShows();
     if (stats_ != nullptr)
         stats_->BetweenSteps(gameRecord, {static_cast<uint32_t>(assistant_.HintsThisDeal()), undoKeys_.UndosThisDeal()});
+    // Last, so the deal that ends is recorded and told as it was.
+    DrawWinnableDealIfAsked();
+    if (stats_ != nullptr) stats_->NextDealWinnable(winnableDeal_);
+    assistant_.SetDealWinnable(winnableDeal_);
+}
+
+// A fresh deal is coming: with winnable deals only, one the solver clears is
+// asked for in its place, through the game's replay path. The same deal
+// again and a deal asked for by number stay as they are.
+void GameCompanion::DrawWinnableDealIfAsked() {
+    if (gameRecord.gameState != GameState::Deal || gameRecord.replayDeal != 0) return;
+    winnableDeal_ = CurrentSettings().winnable;
+    if (!winnableDeal_) return;
+    gameRecord.dealSeed = DrawWinnableDeal();
+    gameRecord.replayDeal = 1;
+    player_.MarkDealWinnable();
+}
+
+void GameCompanion::UseSettings(SettingsKeeper* keeper) {
+    settings_ = keeper;
+    host::SetMoveSoundOn(CurrentSettings().sound);
+}
+
+void GameCompanion::ChangeSettings(const Settings& wanted) {
+    if (settings_ == nullptr) return;
+    settings_->Change(wanted);
+    host::SetMoveSoundOn(CurrentSettings().sound);
 }
 
 // The hint when its mark is shown (the answer may come steps after the key);

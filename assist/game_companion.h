@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "assist/assistant/analyst.h"
 #include "assist/assistant/assistant.h"
 #include "assist/access/player_companion.h"
+#include "assist/settings/settings.h"
 #include "assist/stats/stats_keeper.h"
 #include "assist/undo/undo.h"
 #include "assist/undo/undo_keys.h"
@@ -24,6 +26,17 @@ namespace assist {
 constexpr uint32_t kHintKey = 'H';
 constexpr uint32_t kVerdictKey = 'V';
 constexpr uint32_t kStatsKey = 'S';
+
+// Panels that answer keys and presses while open (the desktop's controls):
+// the companion hands them every player key and press first.
+class PlayersPanels {
+public:
+    virtual ~PlayersPanels() = default;
+    // A player key: *taken when the panels answered it (with the events to deliver).
+    virtual std::vector<host::Event> OnKey(uint32_t key, bool* taken) = 0;
+    virtual void OnPress(int x, int y) = 0;
+    virtual bool IsOpen() const = 0;
+};
 
 class GameCompanion final : public host::Companion {
 public:
@@ -41,6 +54,27 @@ public:
     // Words first, then the status line and the mark, then the statistics.
     void BetweenSteps() override;
     bool GameReadsInput() const override { return player_.GameReadsInput(); }
+    // Panels that take presses and keys while open (none by default); they outlive the companion.
+    void UsePanels(PlayersPanels* panels) { panels_ = panels; }
+    void OnPanelPress(int x, int y) override;
+    bool PanelTakesInput() const override { return panels_ != nullptr && panels_->IsOpen(); }
+    // The desktop: until the keys or the controls are first opened, the
+    // status line ends by pointing at F1 (remembered in the settings).
+    void PointAtKeys();
+    // The keys or the controls were opened: the pointer at F1 goes, for good.
+    void KeysSeen();
+    // Says one more sentence, after what the game's last steps changed.
+    void Tell(const std::string& sentence) { player_.Tell(sentence); }
+
+    // The player's choices, kept by `keeper` (which outlives the companion);
+    // called once before the game starts. Without it the defaults hold.
+    void UseSettings(SettingsKeeper* keeper);
+    // The player changed a choice (the settings panel): kept, and applied
+    // from the next deal on (the sound at once).
+    void ChangeSettings(const Settings& wanted);
+    Settings CurrentSettings() const { return settings_ != nullptr ? settings_->Current() : Settings{}; }
+    // The deal on the table was drawn among the winnable ones.
+    bool DealWinnable() const { return winnableDeal_; }
 
     // The program's main, once the game has ended: a deal still in play is
     // recorded as quit, and the end is said.
@@ -56,6 +90,7 @@ public:
 private:
     void SayWhatTheAssistantShows();
     void JumpAlongHistory(bool back, bool stylusHeld);
+    void DrawWinnableDealIfAsked();
 
     PlayerCompanion player_;
     Assistant assistant_;
@@ -65,6 +100,10 @@ private:
     UndoKeys undoKeys_{history_};
     Outlook saidOutlook_ = Outlook::kUnknown;  // the verdict said last on this deal
     bool verdictAsked_ = false;                // V turned it on: say it even if unchanged
+    SettingsKeeper* settings_ = nullptr;
+    bool winnableDeal_ = false;                // the deal on the table (or coming) was drawn winnable
+    PlayersPanels* panels_ = nullptr;
+    bool pointingAtKeys_ = false;
 };
 
 }  // namespace assist

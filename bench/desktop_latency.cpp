@@ -42,7 +42,7 @@
 
 #include "game/board.h"
 #include "game/touch_zones.h"
-#include "host/sdl/frame_pacer.h"
+#include "host/common/frame_pacer.h"
 #include "tools/common/x_window.h"
 
 namespace {

@@ -22,4 +22,8 @@ for (( tries = 0; tries < 600; tries++ )); do [ -s "$work/display" ] && break; s
 [ -s "$work/display" ] || { echo "desktop_latency: Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
 export DISPLAY=:$(cat "$work/display") XDG_RUNTIME_DIR=$work/run XDG_DATA_HOME=$work/data
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# A player who has opened the keys panel before: the title bar no longer points at F1.
+export XDG_CONFIG_HOME=$work/config
+mkdir -p "$XDG_CONFIG_HOME/kestrel"
+printf 'kestrel-settings 1\nwinnable=off\ndeck=classic\nsound=on\nkeys-seen=yes\n' >"$XDG_CONFIG_HOME/kestrel/settings"
 "$bin/kestrel-latency-probe" "$bin/kestrel" "$solve" "$moves" ${FIRST_DEAL:-}

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "host/device.h"
@@ -84,10 +85,34 @@ constexpr uint32_t kPlayerKeyUndo = 0x1A;
 // Take back the last move: Ctrl+Z or U (the code is Ctrl+Z's character).
 constexpr uint32_t kPlayerKeyRedo = 0x19;
 // Do again what was taken back: Ctrl+Y, Ctrl+Shift+Z or Shift+U (Ctrl+Y's character).
+constexpr uint32_t kPlayerKeyControls = 0x10;
+// The controls panel (the desktop's right button, or a long press).
+constexpr uint32_t kPlayerKeyKeys = 0x11;
+// The keys panel: every key and what it does (F1, ?).
+constexpr uint32_t kPlayerKeyUp = 0x12;
+constexpr uint32_t kPlayerKeyDown = 0x13;
+// Up and down while a panel of the players' layer is open (the arrows
+// otherwise stay the device's buttons).
 constexpr char kPlayerLetters[] = "MNRWHVS";
 // The letters keyboard play, the words, the assistant and the statistics take.
 constexpr char kPlayerLastDigit = '7';
 // The digits '1' up to this one: the columns.
+
+// ---- The player's choices that reach the device ----
+// Kept by the host (host/common/choices.cpp, shared by every backend).
+
+void SetMoveSoundOn(bool on);
+// Called by the players' layer (the settings): off, PlaySoundAsync plays nothing.
+bool MoveSoundOn();
+// Called by each backend's PlaySoundAsync.
+
+void SetFourColourDeck(bool on);
+// Called by the program's main before the game starts: the card pictures
+// come from the four-colour set (kestrel/images/four-colour/) where it has them.
+std::string DeckPath(const char* devicePath);
+// Called by each backend's file opening: with the four-colour deck, the
+// four-colour picture's device path for a card picture; "" otherwise (open
+// the path as given, as also when that picture is missing).
 
 // ---- The companion: the players' layer as a backend meets it ----
 
@@ -106,6 +131,14 @@ public:
     // game: a step runs next, and the game's record is as the last step left it.
 
     virtual bool GameReadsInput() const = 0;
+
+    // Called by the host when the stylus goes down at (x, y) on the screen
+    // while the players' layer shows a panel that takes input (PanelTakesInput):
+    // the press is the panel's and never reaches the game.
+    virtual void OnPanelPress(int x, int y) { (void)x, (void)y; }
+    // Called by the host before it hands a press or a key to the game: true
+    // while a panel of the players' layer answers presses and keys itself.
+    virtual bool PanelTakesInput() const { return false; }
     // Called by the input feed before it delivers anything: false while the
     // step about to run ignores input (dealing, a cleared table), so that input
     // is held for a step that reads it.

@@ -322,4 +322,33 @@ TEST(Sim, BadScriptsAndArgumentsExitWithTwoBeforeTheProgramStarts) {
     }
 }
 
+// A script saved on Windows (a byte-order mark, CR LF) or with lone CRs
+// plays exactly as the same script with LF ends; a mark past the first line
+// is text, and its line is named.
+TEST(Sim, ScriptsWrittenOnAnySystemPlayTheSame) {
+    const std::string lf = "step 2\ndown 120 290\nstep\nup 120 290\nstep\n";
+    const SimRun expected = RunSim(lf);
+    ASSERT_EQ(expected.exitCode, 0) << expected.errors;
+    const struct {
+        const char* name;
+        std::string script;
+    } cases[] = {
+        {"CR LF", "step 2\r\ndown 120 290\r\nstep\r\nup 120 290\r\nstep\r\n"},
+        {"byte-order mark and CR LF", "\xEF\xBB\xBFstep 2\r\ndown 120 290\r\nstep\r\nup 120 290\r\nstep\r\n"},
+        {"byte-order mark and LF", "\xEF\xBB\xBF" + lf},
+        {"lone CR", "step 2\rdown 120 290\rstep\rup 120 290\rstep\r"},
+        {"no end on the last line", "step 2\ndown 120 290\nstep\nup 120 290\nstep"},
+    };
+    for (const auto& c : cases) {
+        const SimRun run = RunSim(c.script);
+        EXPECT_EQ(run.exitCode, 0) << c.name << ": " << run.errors;
+        EXPECT_EQ(run.states, expected.states) << c.name;
+    }
+    const SimRun marked = RunSim("step\n\xEF\xBB\xBFstep\n");
+    EXPECT_EQ(marked.exitCode, 2);
+    EXPECT_NE(marked.errors.find("line 2: unknown command"), std::string::npos) << marked.errors;
+    const SimRun lone = RunSim("step\rjump\r");
+    EXPECT_NE(lone.errors.find("line 2"), std::string::npos) << "a lone CR ends a line: " << lone.errors;
+}
+
 }  // namespace

@@ -9,7 +9,8 @@
 #                               need (GoogleTest, Google Benchmark, clang,
 #                               Xvfb, X tools and the XTest, DAMAGE and
 #                               RandR libraries, ImageMagick, Emscripten,
-#                               Chromium), then the browser tests' one npm
+#                               Chromium; mingw-w64, GoogleTest's source,
+#                               Wine and zip for the Windows build), then the browser tests' one npm
 #                               package, pinned (tests/web/package-lock.json),
 #                               into the build folder (build by default); no
 #                               browser is downloaded, the tests drive
@@ -17,7 +18,8 @@
 set -euo pipefail
 play_packages=(g++ cmake ninja-build make pkg-config libsdl2-dev libpng-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool x11-apps x11-utils
-               libxtst-dev libxdamage-dev libxrandr-dev imagemagick emscripten chromium)
+               libxtst-dev libxdamage-dev libxrandr-dev imagemagick emscripten chromium
+               g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 googletest wine64 zip)
 play_only=false
 if [ "${1:-}" = "--play" ]; then play_only=true; shift; fi
 build="${1:-build}"

@@ -33,6 +33,8 @@ public:
     // Called after the game was put at another moment between steps (an undo
     // or a redo): words go on from there, saying nothing of the jump itself.
     void JumpedTo(const Moment& now) { last_ = now; }
+    // The deal coming was drawn among the winnable ones: its words say so.
+    void MarkDealWinnable() { last_.winnable = true; }
     // Called once the game has ended: says so, if the game ever ran; once.
     void Farewell();
 

@@ -84,6 +84,7 @@ std::string Dealt(const Moment& before, const Moment& after) {
         which = "Same deal again, number ";
     else if (b.replayDeal != 0)
         which = "Deal number ";  // chosen before the game started
+    if (before.winnable) which = b.carryScore != 0 ? "Next winnable deal, number " : "New winnable deal, number ";
     return which + Number(a.dealSeed) + ". Waste " + CardName(after.waste) + ", " + Number(a.stockLeft) +
            " in the stock. Score " + Number(a.score) + ".";
 }
@@ -142,6 +143,7 @@ std::string CardName(CardId card) {
 Moment NextMoment(const Moment& before, const GameRecord& now) {
     Moment next{now, before.waste, before.cameFrom};
     if (now.gameState != before.record.gameState) next.cameFrom = before.record.gameState;
+    next.winnable = before.winnable && now.gameState == GameState::Deal;
     const int played = Redealt(before.record, now) ? 0 : PlayedColumn(before.record, now);
     if (played != 0)
         next.waste = before.record.Tableau[played][NearestRow(before.record, played)];

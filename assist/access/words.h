@@ -19,6 +19,7 @@ struct Moment {
     GameRecord record;
     CardId waste = 0;
     GameState cameFrom = GameState::Title;
+    bool winnable = false;  // a deal coming was drawn among the winnable ones
 };
 
 // The moment after `before` once the game has gone on to `now`: the waste

@@ -43,7 +43,7 @@ void Assistant::BetweenSteps(const GameRecord& record) {
     ShowHint(record);
     const StatusFacts facts = Facts(record);
     outlook_ = facts.outlook;
-    const std::string text = StatusText(facts);
+    const std::string text = StatusText(facts) + statusEnd_;
     if (text != shown_) {
         shown_ = text;
         host::SetStatusText(shown_.c_str());
@@ -102,6 +102,7 @@ StatusFacts Assistant::Facts(const GameRecord& record) const {
     facts.noMoreMoves = (record.gameState == GameState::Play || record.gameState == GameState::Menu) && NoMoreMoves(record);
     facts.dealKnown = HoldsDealtTable(record) || record.replayDeal == 1;
     facts.deal = record.dealSeed;
+    facts.winnable = winnableDeal_;
     facts.hints = hints_;
     if (!verdictShown_ || !position_) return facts;
     if (TableEmpty(*position_))

@@ -36,6 +36,11 @@ public:
     // Called when the player turns the verdict on or off (the V key).
     void ToggleVerdict() { verdictShown_ = !verdictShown_; }
 
+    // Words the status line ends with (the desktop's " · F1: keys"); "" for none.
+    void SetStatusEnd(const std::string& end) { statusEnd_ = end; }
+    // The deal on the table (or coming) was drawn among the winnable ones.
+    void SetDealWinnable(bool winnable) { winnableDeal_ = winnable; }
+
     bool VerdictShown() const { return verdictShown_; }
     int HintsThisDeal() const { return hints_; }
     bool HintPending() const { return hintAsked_ || hintWanted_; }  // asked for, neither shown nor refused
@@ -54,6 +59,8 @@ private:
 
     Analyst& analyst_;
     bool verdictShown_;
+    bool winnableDeal_ = false;
+    std::string statusEnd_;
     uint64_t generation_ = 0;                  // counts the positions seen
     std::optional<solver::Position> position_;  // the one on the table, when a table is dealt
     std::optional<Answer> known_;              // the answer about position_

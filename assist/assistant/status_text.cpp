@@ -20,7 +20,7 @@ const char* OutlookWords(Outlook outlook) {
 
 std::string StatusText(const StatusFacts& facts) {
     std::string text = "Kestrel";
-    if (facts.dealKnown) text += kSeparator + std::string("deal ") + std::to_string(facts.deal);
+    if (facts.dealKnown) text += kSeparator + std::string(facts.winnable ? "winnable deal " : "deal ") + std::to_string(facts.deal);
     if (const char* words = OutlookWords(facts.outlook)) text += kSeparator + std::string(words);
     if (facts.noMoreMoves) text += kSeparator + std::string("no more moves");
     if (facts.hints > 0) text += kSeparator + std::to_string(facts.hints) + (facts.hints == 1 ? " hint" : " hints");

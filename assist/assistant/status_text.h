@@ -15,10 +15,12 @@ struct StatusFacts {
     int hints = 0;
     Outlook outlook = Outlook::kUnknown;  // kUnknown while the verdict is off or not ready
     bool noMoreMoves = false;             // the stock is empty and no card plays
+    bool winnable = false;                // the deal was drawn among the winnable ones
 };
 
 // Called by the assistant whenever a fact changes, for example
-// "Kestrel · deal 4711 · can be cleared · 2 hints", or with a deal that
+// "Kestrel · deal 4711 · can be cleared · 2 hints" ("winnable deal 4711"
+// when drawn among the winnable ones), or with a deal that
 // cannot go on "Kestrel · deal 4711 · no more moves".
 std::string StatusText(const StatusFacts& facts);
 

@@ -29,6 +29,8 @@ StatsTotals ComputeTotals(const std::vector<DealEntry>& entries) {
         bool cleared = entry.ending == DealEnding::Cleared;
         if (cleared) ++totals.cleared;
         if (cleared && entry.hints == 0 && entry.undos == 0) ++totals.clearedUnaided;
+        totals.winnablePlayed += entry.winnable;
+        totals.winnableCleared += entry.winnable && cleared;
         uint32_t points = DealPoints(entry);
         if (totals.played == 1 || points > totals.bestDealPoints) {
             totals.bestDealPoints = points;

@@ -39,6 +39,8 @@ struct StatsTotals {
     uint32_t bestChainScore = 0;   // highest score reached, carried scores included
     uint32_t longestChain = 0;     // most cleared tables in a row, each carrying its score on
     uint32_t currentChain = 0;     // cleared tables in a row at the end of the journal
+    uint32_t winnablePlayed = 0;   // of played and cleared: deals drawn among the winnable ones
+    uint32_t winnableCleared = 0;
     std::map<uint32_t, DealBest> bestByDeal;
 };
 

@@ -1,9 +1,5 @@
 #include "assist/stats/stats_journal.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -12,6 +8,8 @@
 #include <cstring>
 #include <ctime>
 #include <vector>
+
+#include "assist/files/player_files.h"
 
 namespace assist {
 
@@ -88,42 +86,10 @@ std::string Lines(const std::vector<DealEntry>& entries) {
 
 std::string ErrnoPhrase(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-bool IsFolder(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// mkdir -p, the last folder private to the user.
-bool MakeFolders(const std::string& folder) {
-    for (std::size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1)) {
-        std::string part = folder.substr(0, slash);
-        bool last = slash == std::string::npos;
-        if (!part.empty() && mkdir(part.c_str(), last ? 0700 : 0755) != 0 && errno != EEXIST) return false;
-        if (last) return IsFolder(folder) || (errno = ENOTDIR, false);
-    }
-}
-
-void SyncFolder(const std::string& folder) {
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    fsync(fd);
-    close(fd);
-}
-
 std::string TimeStamp() {
     std::time_t now = std::time(nullptr);
-    std::tm utc;
-    gmtime_r(&now, &utc);
+    std::tm utc{};
+    files::UtcTime(now, &utc);
     char text[32];
     std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
     return text;
@@ -134,7 +100,7 @@ std::string TimeStamp() {
 bool operator==(const DealEntry& a, const DealEntry& b) {
     return a.deal == b.deal && a.ending == b.ending && a.score == b.score && a.carried == b.carried &&
            a.left == b.left && a.moves == b.moves && a.hints == b.hints && a.undos == b.undos &&
-           a.seconds == b.seconds && a.date == b.date;
+           a.seconds == b.seconds && a.date == b.date && a.winnable == b.winnable;
 }
 
 const char* EndingName(DealEnding ending) { return kEndingNames[static_cast<int>(ending)]; }
@@ -157,6 +123,7 @@ std::string FormatEntry(const DealEntry& raw) {
                                kVersionTag, e.deal, EndingName(e.ending), e.score, e.carried, e.left, e.moves,
                                e.hints, undos, e.seconds, static_cast<long long>(e.date));
     std::string line(body, static_cast<std::size_t>(length));
+    if (e.winnable) line += " pick=winnable";
     char check[24];
     std::snprintf(check, sizeof check, " crc=%08x\n", Crc32(line));
     return line + check;
@@ -189,9 +156,11 @@ bool ParseEntry(std::string_view line, DealEntry* entry) {
     if (line.size() > kMaxLineBytes) return false;
     std::string_view tag = kVersionTag;
     if (line.substr(0, tag.size()) != tag || line.size() == tag.size() || line[tag.size()] != ' ') return false;
-    const std::vector<std::string_view> tokens = Words(line.substr(tag.size() + 1), 11);
-    const std::size_t undos = tokens.size() == 11 ? 1 : 0;  // the undos' field is there
-    if (tokens.size() != 10 + undos) return false;
+    // Fields written only when set: the undos after the hints, the pick after the date.
+    const std::vector<std::string_view> tokens = Words(line.substr(tag.size() + 1), 12);
+    const std::size_t undos = tokens.size() > 7 && tokens[7].substr(0, 6) == "undos=" ? 1 : 0;
+    const std::size_t pick = tokens.size() > 9 + undos && tokens[9 + undos] == "pick=winnable" ? 1 : 0;
+    if (tokens.size() != 10 + undos + pick) return false;
     DealEntry e;
     uint32_t crc = 0;
     bool read = ReadField(tokens[0], "deal", &e.deal) && ReadEnding(tokens[1], &e.ending) &&
@@ -199,7 +168,8 @@ bool ParseEntry(std::string_view line, DealEntry* entry) {
                 ReadField(tokens[4], "left", &e.left) && ReadField(tokens[5], "moves", &e.moves) &&
                 ReadField(tokens[6], "hints", &e.hints) && (undos == 0 || ReadField(tokens[7], "undos", &e.undos)) &&
                 ReadField(tokens[7 + undos], "seconds", &e.seconds) && ReadField(tokens[8 + undos], "date", &e.date) &&
-                ReadCheck(tokens[9 + undos], &crc);
+                ReadCheck(tokens[9 + undos + pick], &crc);
+    e.winnable = pick == 1;
     // Only the canonical spelling counts: no leading zeros, signs, upper-case digits or undos=0.
     if (!read || !InRange(e) || FormatEntry(e) != std::string(line) + "\n") return false;
     *entry = e;
@@ -228,7 +198,7 @@ JournalScan ScanJournal(std::string_view bytes) {
 
 // ---- The file on the desktop ----
 
-FileStore::FileStore(std::string folder) : folder_(std::move(folder)), path_(folder_ + "/" + kJournalName) {}
+FileStore::FileStore(std::string folder) : folder_(std::move(folder)), path_(files::Join(folder_, kJournalName)) {}
 
 bool FileStore::Fail(const char* what) {
     problem_ = ErrnoPhrase(what);
@@ -236,18 +206,17 @@ bool FileStore::Fail(const char* what) {
 }
 
 bool FileStore::Prepare(std::string* why) {
-    if (!MakeFolders(folder_)) {
+    if (!files::MakeFolders(folder_)) {
         *why = ErrnoPhrase("cannot make the folder");
         return false;
     }
-    int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-    struct stat info;
-    bool regular = fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    const int fd = files::OpenForAppending(path_);
+    const bool regular = fd >= 0 && files::IsRegularFile(fd);
     if (fd < 0) *why = ErrnoPhrase("cannot open the journal");
     if (fd >= 0 && !regular) *why = "the journal is not a regular file";
-    if (fd >= 0) close(fd);
+    if (fd >= 0) files::Close(fd);
     if (!regular) return false;
-    if (access(folder_.c_str(), W_OK) != 0) {
+    if (!files::FolderWritable(folder_)) {
         *why = ErrnoPhrase("cannot write the folder");
         return false;
     }
@@ -256,74 +225,69 @@ bool FileStore::Prepare(std::string* why) {
 
 JournalStore::ReadResult FileStore::Read(std::size_t limit, std::string* bytes) {
     bytes->clear();
-    int fd = open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = files::OpenForReading(path_);
     if (fd < 0) {
         if (errno == ENOENT) return ReadResult::Missing;
         Fail("cannot open the journal");
         return ReadResult::Failed;
     }
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
+    if (!files::IsRegularFile(fd)) {
+        files::Close(fd);
         problem_ = "the journal is not a regular file";
         return ReadResult::Failed;
     }
     // In pieces, so that a small journal costs little and a huge one no more than limit.
     char piece[65536];
     while (bytes->size() <= limit) {
-        ssize_t n = read(fd, piece, std::min(sizeof piece, limit + 1 - bytes->size()));
-        if (n < 0 && errno == EINTR) continue;
+        const long n = files::ReadSome(fd, piece, std::min(sizeof piece, limit + 1 - bytes->size()));
         if (n < 0) {
             Fail("cannot read the journal");
-            close(fd);
+            files::Close(fd);
             return ReadResult::Failed;
         }
         if (n == 0) break;
         bytes->append(piece, static_cast<std::size_t>(n));
     }
-    close(fd);
+    files::Close(fd);
     if (bytes->size() <= limit) return ReadResult::Read;
     bytes->resize(limit);
     return ReadResult::TooBig;
 }
 
 bool FileStore::Append(std::string_view line) {
-    int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    const int fd = files::OpenForAppending(path_);
     if (fd < 0) return Fail("cannot open the journal");
-    bool written = WriteAll(fd, line) && fsync(fd) == 0;
+    const bool written = files::WriteAll(fd, line) && files::Sync(fd);
     if (!written) Fail("cannot write the journal");
-    close(fd);
+    files::Close(fd);
     return written;
 }
 
 bool FileStore::Replace(std::string_view bytes) {
-    std::string fresh = path_ + ".new";
-    int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const std::string fresh = path_ + ".new";
+    const int fd = files::CreateFresh(fresh);
     if (fd < 0) return Fail("cannot make a new journal");
-    bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
+    bool written = files::WriteAll(fd, bytes) && files::Sync(fd);
     if (!written) Fail("cannot write a new journal");
-    close(fd);
-    if (written && rename(fresh.c_str(), path_.c_str()) != 0) written = Fail("cannot put the new journal in place");
+    files::Close(fd);
+    if (written && !files::RenameOver(fresh, path_)) written = Fail("cannot put the new journal in place");
     if (!written) {
-        unlink(fresh.c_str());
+        files::Remove(fresh);
         return false;
     }
-    SyncFolder(folder_);
+    files::SyncFolder(folder_);
     return true;
 }
 
 bool FileStore::SetAside(const std::string& why, std::string* kept) {
-    std::string base = path_ + "." + why + "-" + TimeStamp();
+    const std::string base = path_ + "." + why + "-" + TimeStamp();
     for (int n = 1; n < 100; ++n) {
-        std::string name = n == 1 ? base : base + "-" + std::to_string(n);
-        struct stat info;
-        if (lstat(name.c_str(), &info) == 0) continue;
+        const std::string name = n == 1 ? base : base + "-" + std::to_string(n);
+        if (files::Exists(name)) continue;
         // A second name for the same bytes keeps the journal readable until it
         // is replaced; where links are not allowed, the journal is renamed.
-        if (link(path_.c_str(), name.c_str()) != 0 && rename(path_.c_str(), name.c_str()) != 0) {
-            return Fail("cannot keep the damaged journal");
-        }
-        SyncFolder(folder_);
+        if (!files::KeepAs(path_, name)) return Fail("cannot keep the damaged journal");
+        files::SyncFolder(folder_);
         *kept = name;
         return true;
     }
@@ -334,11 +298,8 @@ bool FileStore::SetAside(const std::string& why, std::string* kept) {
 std::string FileStore::Where() const { return path_; }
 
 std::string DefaultStatsFolder() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data != nullptr && data[0] == '/') return std::string(data) + "/kestrel";
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/share/kestrel";
-    return "";
+    std::string missing;
+    return files::DataFolder(&missing);
 }
 
 // ---- The journal of one run ----
@@ -434,7 +395,9 @@ void Journal::TurnOff(const std::string& why) {
 
 Journal OpenJournal(const std::string& folder, Journal::Mode mode, Journal::Notice notice) {
     std::string where = folder.empty() ? DefaultStatsFolder() : folder;
-    if (where.empty()) return Journal::Off("no folder for them (HOME is not set)", std::move(notice));
+    std::string missing = "HOME is not set";
+    if (where.empty()) files::DataFolder(&missing);
+    if (where.empty()) return Journal::Off("no folder for them (" + missing + ")", std::move(notice));
     auto store = std::make_unique<FileStore>(where);
     std::string why;
     if (mode == Journal::Mode::ReadWrite && !store->Prepare(&why)) {

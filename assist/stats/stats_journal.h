@@ -29,6 +29,7 @@ struct DealEntry {
     uint32_t undos = 0;     // moves taken back, at most kMaxUndos; written only when not 0
     uint32_t seconds = 0;   // time played, at most kMaxSeconds
     int64_t date = 0;       // when it ended: seconds since 1970 (UTC), 0..kMaxDate
+    bool winnable = false;  // drawn among the winnable deals ("pick=winnable", written only when set)
 };
 
 bool operator==(const DealEntry& a, const DealEntry& b);

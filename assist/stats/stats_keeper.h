@@ -26,6 +26,8 @@ public:
     // Called by the companion between steps, with the deal's hints and undos
     // so far: records a deal that has just ended.
     void BetweenSteps(const GameRecord& record, DealHelp helpThisDeal);
+    // The deal coming next was drawn among the winnable ones (or not).
+    void NextDealWinnable(bool winnable) { recorder_.NextDealWinnable(winnable); }
     // The S key: the panel for the deals so far and the deal on the table.
     void OpenPanel(const GameRecord& record);
     // Called once the game has ended: a deal in play ends as quit.

@@ -86,6 +86,8 @@ std::vector<std::string> PanelParagraphs(const std::vector<DealEntry>& entries, 
         lines.push_back(Printf("Played %u, cleared %u", totals.played, totals.cleared));
         lines.push_back(Printf("Clear rate %.0f%%", totals.clearRate * 100));
         lines.push_back(Printf("Cleared unaided: %u", totals.clearedUnaided));  // no undo, no hint
+        if (totals.winnablePlayed > 0)
+            lines.push_back(Printf("Winnable %u, cleared %u", totals.winnablePlayed, totals.winnableCleared));
         lines.push_back(Printf("Best deal %u (no. %u)", totals.bestDealPoints, totals.bestDealNumber));
         lines.push_back(Printf("Best chain %u", totals.bestChainScore));
         lines.push_back(Printf("Cleared in a row: %u, now %u", totals.longestChain, totals.currentChain));

@@ -60,6 +60,7 @@ void DealRecorder::Finish(const GameRecord& record) {
 void DealRecorder::Begin(const GameRecord& record) {
     inDeal_ = true;
     clearedSeen_ = false;
+    winnable_ = winnableNext_;
     deal_ = static_cast<uint32_t>(record.dealSeed);
     carried_ = record.score;
     help_ = {};
@@ -80,6 +81,7 @@ void DealRecorder::End(const GameRecord& record, DealEnding ending) {
     uint64_t elapsedMs = monotonicMs_() - startMs_;
     entry.seconds = static_cast<uint32_t>(std::min<uint64_t>(elapsedMs / 1000, kMaxSeconds));
     entry.date = calendar_();
+    entry.winnable = winnable_;
     // A deal left without a play or a draw was only looked at: it is neither played nor quit.
     if (entry.moves > 0 || ending == DealEnding::Cleared) journal_->Record(entry);
     inDeal_ = false;

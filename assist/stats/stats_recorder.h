@@ -30,6 +30,9 @@ public:
     // Called between steps with the record as the next step will see it and
     // the hints and undos of the current deal so far.
     void Observe(const GameRecord& record, DealHelp helpThisDeal);
+    // Whether the deal coming next was drawn among the winnable ones; its
+    // entry says so. Called before Observe sees the deal begin.
+    void NextDealWinnable(bool winnable) { winnableNext_ = winnable; }
     // Called once when the game has ended: a deal in play ends as quit, or as
     // cleared when its table was cleared.
     void Finish(const GameRecord& record);
@@ -43,6 +46,8 @@ private:
     Calendar calendar_;
     bool inDeal_ = false;
     bool clearedSeen_ = false;
+    bool winnableNext_ = false;
+    bool winnable_ = false;
     uint32_t deal_ = 0;
     uint32_t carried_ = 0;
     DealHelp help_;

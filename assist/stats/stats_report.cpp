@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "assist/files/player_files.h"
 #include "assist/stats/stats.h"
 #include "common/text_escape.h"
 
@@ -13,7 +14,7 @@ std::string LocalTime(int64_t date) {
     std::time_t when = static_cast<std::time_t>(date);
     std::tm local;
     char text[32];
-    if (localtime_r(&when, &local) == nullptr || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local) == 0) {
+    if (!files::LocalTime(when, &local) || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local) == 0) {
         return "?";
     }
     return text;
@@ -23,7 +24,7 @@ std::string UtcTime(int64_t date) {
     std::time_t when = static_cast<std::time_t>(date);
     std::tm utc;
     char text[32];
-    if (gmtime_r(&when, &utc) == nullptr || std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc) == 0) {
+    if (!files::UtcTime(when, &utc) || std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc) == 0) {
         return "?";
     }
     return text;
@@ -59,6 +60,9 @@ void WriteStatsTable(const std::vector<DealEntry>& entries, const std::string& w
     std::fprintf(out, "Deals played    %u, cleared %u (%.1f%%)\n", totals.played, totals.cleared,
                  totals.clearRate * 100);
     std::fprintf(out, "Cleared unaided %u (without an undo or a hint)\n", totals.clearedUnaided);
+    if (totals.winnablePlayed > 0)
+        std::fprintf(out, "Winnable deals  %u, cleared %u (drawn among the deals that can be cleared)\n",
+                     totals.winnablePlayed, totals.winnableCleared);
     std::fprintf(out, "Best deal       %u points (deal %u)\n", totals.bestDealPoints, totals.bestDealNumber);
     std::fprintf(out, "Best chain      %u (scores carried over cleared tables)\n", totals.bestChainScore);
     std::fprintf(out, "Longest chain   %u cleared in a row; current chain %u\n", totals.longestChain,
@@ -83,16 +87,21 @@ void WriteStatsJson(const std::vector<DealEntry>& entries, std::FILE* out) {
                       totals.bestDealPoints);
     std::fprintf(out,
                  "{\"played\":%u,\"cleared\":%u,\"clearedUnaided\":%u,\"clearRate\":%.4f,\"bestDeal\":%s,"
-                 "\"bestChainScore\":%u,\"longestChain\":%u,\"currentChain\":%u,\"last\":[",
+                 "\"bestChainScore\":%u,\"longestChain\":%u,\"currentChain\":%u",
                  totals.played, totals.cleared, totals.clearedUnaided, totals.clearRate, bestDeal, totals.bestChainScore,
                  totals.longestChain, totals.currentChain);
+    if (totals.winnablePlayed > 0)
+        std::fprintf(out, ",\"winnable\":{\"played\":%u,\"cleared\":%u}", totals.winnablePlayed,
+                     totals.winnableCleared);
+    std::fprintf(out, ",\"last\":[");
     for (std::size_t i = FirstShown(entries); i < entries.size(); ++i) {
         const DealEntry& e = entries[i];
         std::fprintf(out,
                      "%s{\"deal\":%u,\"ended\":\"%s\",\"score\":%u,\"carried\":%u,\"points\":%u,\"left\":%u,"
-                     "\"moves\":%u,\"hints\":%u,\"undos\":%u,\"seconds\":%u,\"date\":\"%s\"}",
+                     "\"moves\":%u,\"hints\":%u,\"undos\":%u,\"seconds\":%u,\"date\":\"%s\"%s}",
                      i == FirstShown(entries) ? "" : ",", e.deal, EndingName(e.ending), e.score, e.carried,
-                     DealPoints(e), e.left, e.moves, e.hints, e.undos, e.seconds, UtcTime(e.date).c_str());
+                     DealPoints(e), e.left, e.moves, e.hints, e.undos, e.seconds, UtcTime(e.date).c_str(),
+                     e.winnable ? ",\"pick\":\"winnable\"" : "");
     }
     std::fprintf(out, "],\"bestByDeal\":[");
     const char* separator = "";

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "host/device.h"
-#include "host/sdl/frame_pacer.h"
+#include "host/common/frame_pacer.h"
+#include "host/common/overlay_geometry.h"
 #include "host/sdl/window_manager.h"
 
 namespace desktop {
@@ -14,13 +15,6 @@ namespace desktop {
 namespace {
 
 constexpr int kPreferredScale = 2;
-constexpr int kMarkThickness = 2;  // screen pixels
-constexpr Uint8 kMarkRed = 255, kMarkGreen = 221, kMarkBlue = 0;
-
-// A screen edge (pixel coordinate 0..size) where the picture shows it in the window.
-int ToWindow(int screenPixel, int shownStart, int shownSize, int screenSize) {
-    return shownStart + screenPixel * shownSize / screenSize;
-}
 
 // Drivers that draw where nobody can see: running on them would leave the
 // player with an invisible game.
@@ -134,18 +128,12 @@ void DesktopWindow::Repaint() {
 // Each panel pixel becomes the block of window pixels the screen pixel covers.
 void DesktopWindow::PaintPanel(SDL_Surface* target, const Rect& shown) const {
     if (panel_ == nullptr) return;
-    auto edge = [](int screenPixel, int start, int size, int screenSize) { return start + screenPixel * size / screenSize; };
     for (int y = 0; y < panelPlace_.h; ++y) {
-        const int top = edge(panelPlace_.y + y, shown.y, shown.h, host::kScreenHeight);
-        const int bottom = edge(panelPlace_.y + y + 1, shown.y, shown.h, host::kScreenHeight);
         for (int x = 0; x < panelPlace_.w; ++x) {
-            const uint16_t pixel = panel_[y * panelPlace_.w + x];
-            const int left = edge(panelPlace_.x + x, shown.x, shown.w, host::kScreenWidth);
-            const int right = edge(panelPlace_.x + x + 1, shown.x, shown.w, host::kScreenWidth);
-            const SDL_Rect block{left, top, right - left, bottom - top};
-            SDL_FillRect(target, &block,
-                         SDL_MapRGB(target->format, static_cast<Uint8>((pixel >> 11) << 3),
-                                    static_cast<Uint8>(((pixel >> 5) & 0x3F) << 2), static_cast<Uint8>((pixel & 0x1F) << 3)));
+            const Rect block = ScreenRectInWindow({panelPlace_.x + x, panelPlace_.y + y, 1, 1}, shown);
+            const Rgb c = Widen565(panel_[y * panelPlace_.w + x]);
+            const SDL_Rect pixels{block.x, block.y, block.w, block.h};
+            SDL_FillRect(target, &pixels, SDL_MapRGB(target->format, c.r, c.g, c.b));
         }
     }
 }
@@ -176,17 +164,8 @@ void DesktopWindow::PaintBars(SDL_Surface* target, const Rect& shown) {
 void DesktopWindow::PaintMark(SDL_Surface* target, const Rect& shown) const {
     if (!HasMark()) return;
     const Uint32 colour = SDL_MapRGB(target->format, kMarkRed, kMarkGreen, kMarkBlue);
-    const int t = std::min({kMarkThickness, mark_.w / 2, mark_.h / 2});
-    const Rect bands[4] = {{mark_.x, mark_.y, mark_.w, t},
-                           {mark_.x, mark_.y + mark_.h - t, mark_.w, t},
-                           {mark_.x, mark_.y, t, mark_.h},
-                           {mark_.x + mark_.w - t, mark_.y, t, mark_.h}};
-    for (const Rect& band : bands) {
-        const int left = ToWindow(band.x, shown.x, shown.w, host::kScreenWidth);
-        const int top = ToWindow(band.y, shown.y, shown.h, host::kScreenHeight);
-        const int right = ToWindow(band.x + band.w, shown.x, shown.w, host::kScreenWidth);
-        const int bottom = ToWindow(band.y + band.h, shown.y, shown.h, host::kScreenHeight);
-        const SDL_Rect pixels{left, top, right - left, bottom - top};
+    for (const Rect& band : MarkBands(mark_, shown)) {
+        const SDL_Rect pixels{band.x, band.y, band.w, band.h};
         SDL_FillRect(target, &pixels, colour);
     }
 }

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "host/sdl/frame_scaler.h"
-#include "host/sdl/screen_fit.h"
+#include "host/common/screen_fit.h"
 
 namespace desktop {
 

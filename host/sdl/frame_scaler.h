@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/sdl/screen_fit.h"
+#include "host/common/screen_fit.h"
 
 namespace desktop {
 

@@ -12,7 +12,7 @@
 #include "host/common/input_feed.h"
 #include "host/common/key_table.h"
 #include "host/common/stylus_guard.h"
-#include "host/sdl/screen_fit.h"
+#include "host/common/screen_fit.h"
 
 namespace desktop {
 

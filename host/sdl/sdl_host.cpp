@@ -18,7 +18,6 @@
 // the game reads is the real one; it only reads it less often.
 #include <limits.h>
 #include <stdlib.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <time.h>
@@ -29,21 +28,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "host/common/buttons.h"
 #include "host/common/device_fs.h"
 #include "host/common/input_feed.h"
+#include "host/common/picture_check.h"
 #include "host/device.h"
 #include "host/players.h"
 #include "host/sdl/desktop_window.h"
 #include "host/sdl/device_root.h"
-#include "host/sdl/frame_pacer.h"
+#include "host/common/frame_pacer.h"
 #include "host/sdl/input_translator.h"
 #include "host/sdl/instance_channel.h"
 #include "host/sdl/move_sound.h"
-#include "host/sdl/running_game.h"
+#include "host/common/running_game.h"
 
 namespace {
 
@@ -67,6 +66,10 @@ struct Desktop {
     uint32_t clockReadsInStep = 0;
     bool woken = false;  // a WakeGame came since the last step boundary
     bool raisedRunningGame = false;  // this start only raised the running game
+    bool pressForPanel = false;      // the left button went down on a players' panel: its move and release too
+    bool touchHeld = false;          // a finger is down and has stayed where it went down
+    uint32_t touchSince = 0;         // when it went down
+    int touchX = 0, touchY = 0;      // where, in the window
     uint16_t incoming[kFramePixels] = {};  // where the game copies a frame
     uint16_t latest[kFramePixels] = {};    // the newest distinct frame, shown or waiting
 };
@@ -114,33 +117,16 @@ void SayCannotOpen(const char* devicePath, int error) {
                  error != 0 ? std::strerror(error) : "not a regular file");
 }
 
-bool IsPicture(const char* devicePath) {
-    const size_t length = std::strlen(devicePath);
-    return length >= 4 && strcasecmp(devicePath + length - 4, ".bmp") == 0;
-}
-
-// A picture whose size is not the one its header gives is cut short (or
-// has bytes added): the game would draw it wrong without a word, so it is
-// named once. Only the size and the header's first bytes are read.
+// A picture whose size is not the one its header gives is named once; only
+// the size and the header's first bytes are read.
 void CheckPicture(const char* devicePath, int fd) {
-    static std::set<std::string> named;
+    static desktop::PictureCheck check;
     struct stat info;
-    unsigned char header[6];
+    unsigned char header[desktop::kPictureHeaderBytes];
     if (fd < 0 || fstat(fd, &info) != 0) return;
-    const uint64_t size = static_cast<uint64_t>(info.st_size);
-    const bool headed = pread(fd, header, sizeof header, 0) == static_cast<ssize_t>(sizeof header) &&
-                        header[0] == 'B' && header[1] == 'M';
-    const uint64_t expected = headed ? (header[2] | header[3] << 8 | header[4] << 16 | uint64_t{header[5]} << 24) : 0;
-    if (headed && size == expected) return;
-    const std::string path = RealPathOf(devicePath);
-    if (!named.insert(path).second) return;
-    if (headed) {
-        std::fprintf(stderr, "kestrel: damaged picture %s: %llu bytes, expected %llu\n", path.c_str(),
-                     static_cast<unsigned long long>(size), static_cast<unsigned long long>(expected));
-    } else {
-        std::fprintf(stderr, "kestrel: damaged picture %s: %llu bytes, no picture header\n", path.c_str(),
-                     static_cast<unsigned long long>(size));
-    }
+    const ssize_t got = pread(fd, header, sizeof header, 0);
+    check.Check(RealPathOf(devicePath), static_cast<uint64_t>(info.st_size), header,
+                got > 0 ? static_cast<size_t>(got) : 0);
 }
 
 int DescriptorOf(int fd) { return fd; }
@@ -151,11 +137,17 @@ int DescriptorOf(std::FILE* stream) { return stream != nullptr ? fileno(stream) 
 template <typename Opened, typename Open>
 Opened OpenGameFile(const char* devicePath, Opened failed, Open open) {
     if (DeviceRoot().empty()) return failed;  // already said
+    // The four-colour deck's own picture, where it has one.
+    const std::string deckPath = host::DeckPath(devicePath);
+    if (!deckPath.empty()) {
+        const Opened opened = open(DeviceRoot(), deckPath.c_str());
+        if (opened != failed) return opened;
+    }
     errno = 0;
     const Opened opened = open(DeviceRoot(), devicePath);
     if (opened == failed) {
         SayCannotOpen(devicePath, errno);
-    } else if (IsPicture(devicePath)) {
+    } else if (desktop::IsPicture(devicePath)) {
         CheckPicture(devicePath, DescriptorOf(opened));
     }
     return opened;
@@ -188,6 +180,79 @@ void ClearPlayersOverlays(Desktop& d) {
     d.window.ClearMark();
 }
 
+// The players' panels: the right button opens the controls, F1 or ? every
+// key; while a panel is open its presses and arrows are its own, never the
+// game's (its other keys reach the companion as player keys).
+bool ForPlayersPanels(Desktop& d, const SDL_Event& in) {
+    host::Companion* companion = host::CurrentCompanion();
+    if (companion == nullptr) return false;
+    const bool buttonEvent = in.type == SDL_MOUSEBUTTONDOWN || in.type == SDL_MOUSEBUTTONUP;
+    if (buttonEvent && in.button.button == SDL_BUTTON_RIGHT) {
+        if (in.type == SDL_MOUSEBUTTONDOWN) d.feed.PushPlayerKey(host::kPlayerKeyControls);
+        return true;
+    }
+    if (in.type == SDL_KEYDOWN) {
+        const SDL_Keycode key = in.key.keysym.sym;
+        const bool shift = (in.key.keysym.mod & KMOD_SHIFT) != 0;
+        if (key == SDLK_F1 || key == SDLK_QUESTION || (key == SDLK_SLASH && shift)) {
+            if (in.key.repeat == 0) d.feed.PushPlayerKey(host::kPlayerKeyKeys);
+            return true;
+        }
+    }
+    if (d.pressForPanel && (in.type == SDL_MOUSEMOTION || (buttonEvent && in.button.button == SDL_BUTTON_LEFT))) {
+        if (in.type == SDL_MOUSEBUTTONUP) d.pressForPanel = false;
+        return true;
+    }
+    if (!companion->PanelTakesInput()) return false;
+    if (in.type == SDL_MOUSEBUTTONDOWN && in.button.button == SDL_BUTTON_LEFT) {
+        const desktop::ScreenPoint at = desktop::ToScreen(d.window.ShownInWindow(), in.button.x, in.button.y);
+        d.pressForPanel = true;
+        companion->OnPanelPress(at.x, at.y);
+        return true;
+    }
+    if (in.type == SDL_KEYDOWN || in.type == SDL_KEYUP) {
+        const SDL_Keycode key = in.key.keysym.sym;
+        if (key == SDLK_UP || key == SDLK_DOWN) {
+            if (in.type == SDL_KEYDOWN) d.feed.PushPlayerKey(key == SDLK_UP ? host::kPlayerKeyUp : host::kPlayerKeyDown);
+            return true;
+        }
+        return key == SDLK_LEFT || key == SDLK_RIGHT || key == SDLK_b;  // the game's buttons wait for the panel
+    }
+    return false;
+}
+
+// A long press on a touch screen opens the controls, as the right button
+// does: a finger held still for kLongPressMs. Its press reached the game as
+// a touch (the game acts when the stylus goes down); its release does too.
+constexpr uint32_t kLongPressMs = 600;
+constexpr int kLongPressSlop = 12;  // window pixels a finger may wander
+
+void WatchLongPress(Desktop& d, const SDL_Event& in) {
+    const bool fromTouch = (in.type == SDL_MOUSEMOTION ? in.motion.which : in.button.which) == SDL_TOUCH_MOUSEID;
+    if (in.type == SDL_MOUSEBUTTONDOWN && in.button.button == SDL_BUTTON_LEFT && fromTouch) {
+        d.touchHeld = true;
+        d.touchSince = NowMs();
+        d.touchX = in.button.x;
+        d.touchY = in.button.y;
+    } else if (in.type == SDL_MOUSEBUTTONUP && in.button.button == SDL_BUTTON_LEFT) {
+        d.touchHeld = false;
+    } else if (in.type == SDL_MOUSEMOTION && d.touchHeld &&
+               (std::abs(in.motion.x - d.touchX) > kLongPressSlop || std::abs(in.motion.y - d.touchY) > kLongPressSlop)) {
+        d.touchHeld = false;
+    }
+}
+
+void OpenControlsOnLongPress(Desktop& d) {
+    if (!d.touchHeld || NowMs() - d.touchSince < kLongPressMs) return;
+    d.touchHeld = false;
+    if (host::CurrentCompanion() != nullptr) d.feed.PushPlayerKey(host::kPlayerKeyControls);
+}
+
+bool PanelTakesInput() {
+    const host::Companion* companion = host::CurrentCompanion();
+    return companion != nullptr && companion->PanelTakesInput();
+}
+
 // Moves SDL's events into the feed: every one waiting, or with waitMs the
 // first that means something to the game, waiting up to waitMs for it (or
 // for a WakeGame). Window matters met on the way are dealt with.
@@ -204,8 +269,15 @@ void FillFeed(Desktop& d, uint32_t waitMs) {
             if (waitMs != 0) return;
             continue;
         }
-        if (in.type == SDL_KEYDOWN && in.key.repeat == 0) ClearPlayersOverlays(d);  // any key, the game's or not
+        // Any key, the game's or not, closes S's panel and the mark; a panel that takes keys answers them itself.
+        if (in.type == SDL_KEYDOWN && in.key.repeat == 0 && !PanelTakesInput()) ClearPlayersOverlays(d);
         if (HandledByWindow(d, in)) continue;
+        if (in.type == SDL_MOUSEBUTTONDOWN || in.type == SDL_MOUSEBUTTONUP || in.type == SDL_MOUSEMOTION)
+            WatchLongPress(d, in);
+        if (ForPlayersPanels(d, in)) {
+            if (waitMs != 0) return;
+            continue;
+        }
         host::Input input;
         if (!d.input.Translate(in, d.window.ShownInWindow(), &input)) continue;
         d.feed.Push(input);
@@ -215,7 +287,8 @@ void FillFeed(Desktop& d, uint32_t waitMs) {
 
 bool Delivered(Desktop& d, const host::Event& event) {
     d.pacer.InputCame();
-    if (event.kind == host::EventKind::StylusDown || event.kind == host::EventKind::KeyDown) ClearPlayersOverlays(d);
+    if ((event.kind == host::EventKind::StylusDown || event.kind == host::EventKind::KeyDown) && !PanelTakesInput())
+        ClearPlayersOverlays(d);
     return true;
 }
 
@@ -246,10 +319,12 @@ bool PollEvent(Event* event) {
     if (!d.window.IsOpen()) return false;
     AnswerRaiseRequests(d);
     FillFeed(d, 0);
+    OpenControlsOnLongPress(d);
     if (d.feed.Next(event)) return Delivered(d, *event);
     ShowWaitingFrame(d);
     if (d.pacer.Idle()) d.sound.Start();  // once the game waits for the player, not before the title is up
-    const uint32_t wait = d.feed.Empty() && !d.woken ? d.pacer.IdleWaitMs(NowMs()) : 0;
+    uint32_t wait = d.feed.Empty() && !d.woken ? d.pacer.IdleWaitMs(NowMs()) : 0;
+    if (d.touchHeld) wait = std::min(wait, kLongPressMs / 6);  // a long press is noticed in time
     if (wait > 0) {
         FillFeed(d, wait);
         if (d.feed.Next(event)) return Delivered(d, *event);
@@ -342,6 +417,7 @@ std::FILE* StreamOpen(const char* devicePath, const char* mode) {
 }
 
 void PlaySoundAsync(const char* devicePath) {
+    if (!MoveSoundOn()) return;
     const std::string file = DeviceRoot().empty() ? "" : devicefs::Resolve(DeviceRoot(), devicePath);
     Host().sound.Play(file);
 }

@@ -204,7 +204,9 @@ void OpenFailed(const char* devicePath, int error) {
 
 int FileOpen(const char* devicePath) {
     errno = 0;
-    const int fd = devicefs::OpenFile(Dev().root, devicePath);
+    const std::string deckPath = DeckPath(devicePath);
+    int fd = deckPath.empty() ? -1 : devicefs::OpenFile(Dev().root, deckPath.c_str());
+    if (fd < 0) fd = devicefs::OpenFile(Dev().root, devicePath);
     const int error = errno;
     Dev().fileOpens.push_back({devicePath ? devicePath : "", false, fd >= 0});
     if (fd < 0) OpenFailed(devicePath, error);
@@ -216,14 +218,18 @@ long FileRead(int file, void* buffer, std::size_t count) { return devicefs::File
 void FileClose(int file) { devicefs::FileClose(file); }
 std::FILE* StreamOpen(const char* devicePath, const char* mode) {
     errno = 0;
-    std::FILE* stream = devicefs::OpenStream(Dev().root, devicePath, mode);
+    const std::string deckPath = DeckPath(devicePath);
+    std::FILE* stream = deckPath.empty() ? nullptr : devicefs::OpenStream(Dev().root, deckPath.c_str(), mode);
+    if (stream == nullptr) stream = devicefs::OpenStream(Dev().root, devicePath, mode);
     const int error = errno;
     Dev().fileOpens.push_back({devicePath ? devicePath : "", true, stream != nullptr});
     if (stream == nullptr) OpenFailed(devicePath, error);
     return stream;
 }
 
-void PlaySoundAsync(const char* devicePath) { Dev().sounds.push_back(devicePath); }
+void PlaySoundAsync(const char* devicePath) {
+    if (MoveSoundOn()) Dev().sounds.push_back(devicePath);
+}
 
 void SetStatusText(const char* utf8) { Dev().statusTexts.push_back(utf8); }
 

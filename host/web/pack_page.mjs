@@ -29,28 +29,45 @@ function put(name, bytes) {
   served.push(name);
 }
 
-for (const name of ['index.html', 'kestrel-page.js', 'kestrel-solver.js', 'manifest.webmanifest']) put(name, readFileSync(join(pageDir, name)));
+for (const name of ['index.html', 'kestrel-page.js', 'kestrel-solver.js', 'kestrel-strip.js', 'kestrel-strip.css', 'manifest.webmanifest'])
+  put(name, readFileSync(join(pageDir, name)));
 for (const name of ['kestrel.js', 'kestrel.wasm']) put(name, readFileSync(join(programDir, name)));
 for (const icon of icons) put(basename(icon), readFileSync(icon));
 
-const art = filesBelow(join(artRoot, 'kestrel'));
+// The four-colour deck's pictures are a package of their own, fetched only
+// when the player picks that deck, and kept by the worker only then.
+const fourColour = join(artRoot, 'kestrel', 'images', 'four-colour') + sep;
+const everything = filesBelow(join(artRoot, 'kestrel'));
+const art = everything.filter((file) => !file.startsWith(fourColour));
+const fourColourArt = everything.filter((file) => file.startsWith(fourColour));
 if (art.length === 0) {
   console.error(`pack_page: no game files under ${artRoot}/kestrel`);
   process.exit(1);
 }
-let offset = 0;
-const list = art.map((file) => {
-  const bytes = readFileSync(file);
-  const entry = { path: '/' + relative(artRoot, file).split(sep).join('/'), offset, size: bytes.length, sha256: sha256(bytes) };
-  offset += bytes.length;
-  return entry;
-});
-const pack = Buffer.concat(art.map((file) => readFileSync(file)));
-put('art.bin', pack);
-put('art.json', JSON.stringify({ size: pack.length, sha256: sha256(pack), files: list }, null, 1) + '\n');
+function pack(name, files, keep) {
+  let offset = 0;
+  const list = files.map((file) => {
+    const bytes = readFileSync(file);
+    const entry = { path: '/' + relative(artRoot, file).split(sep).join('/'), offset, size: bytes.length, sha256: sha256(bytes) };
+    offset += bytes.length;
+    return entry;
+  });
+  const bytes = Buffer.concat(files.map((file) => readFileSync(file)));
+  const json = JSON.stringify({ size: bytes.length, sha256: sha256(bytes), files: list }, null, 1) + '\n';
+  if (keep) {
+    put(`${name}.bin`, bytes);
+    put(`${name}.json`, json);
+  } else {
+    writeFileSync(join(out, `${name}.bin`), bytes);
+    writeFileSync(join(out, `${name}.json`), json);
+  }
+}
+pack('art', art, true);
+if (fourColourArt.length > 0) pack('art-four-colour', fourColourArt, false);
 
 const digest = createHash('sha256');
 for (const name of served) digest.update(name).update(readFileSync(join(out, name)));
+if (fourColourArt.length > 0) for (const name of ['art-four-colour.bin', 'art-four-colour.json']) digest.update(name).update(readFileSync(join(out, name)));
 digest.update(readFileSync(join(pageDir, 'sw.js')));
 const version = digest.digest('hex').slice(0, 16);
 const worker = readFileSync(join(pageDir, 'sw.js'), 'utf8')

@@ -50,6 +50,7 @@ struct Web {
     host::InputFeed feed;
     void (*betweenSteps)() = nullptr;
     void (*pageLeaving)() = nullptr;
+    void (*settingsChanged)(bool winnable, bool fourColour, bool sound) = nullptr;
     bool displayOpen = false;
     bool suspended = false;
     bool frameBegun = false;
@@ -85,6 +86,9 @@ EM_JS(void, PageClearOverlay, (), { Module.kestrelPage.clearOverlay(); });
 EM_JS(void, PageNoteLook, (double ms), { Module.kestrelPage.noteLook(ms); });
 EM_JS(void, PageAnnounce, (const char* text), { Module.kestrelPage.announce(UTF8ToString(text)); });
 EM_JS(void, PageEnded, (int code), { Module.kestrelPage.ended(code); });
+EM_JS(void, PageShowChoices, (int verdictOn, int winnable, int fourColour, int sound), {
+  if (Module.kestrelPage.showChoices) Module.kestrelPage.showChoices(verdictOn !== 0, winnable !== 0, fourColour !== 0, sound !== 0);
+});
 EM_JS(void, PageInputWaiting, (), { Module.kestrelPage.inputWaiting(); });
 
 // The page's storage. A string for the program is put in memory it frees.
@@ -198,6 +202,12 @@ namespace web {
 
 void OnBetweenSteps(void (*callback)()) { Host().betweenSteps = callback; }
 void OnPageLeaving(void (*callback)()) { Host().pageLeaving = callback; }
+void OnSettingsChanged(void (*callback)(bool winnable, bool fourColour, bool sound)) {
+    Host().settingsChanged = callback;
+}
+void ShowChoices(bool verdictOn, bool winnable, bool fourColour, bool sound) {
+    PageShowChoices(verdictOn, winnable, fourColour, sound);
+}
 void ShowDealNumber(int32_t deal) { PageShowDeal(deal); }
 void ShowNotice(const char* text) { PageShowNotice(text != nullptr ? text : ""); }
 void Announce(const char* sentence) { PageAnnounce(sentence != nullptr ? sentence : ""); }
@@ -268,6 +278,16 @@ EMSCRIPTEN_KEEPALIVE int web_key(int down, const char* key, const char* code, in
 }
 
 // The page goes for good.
+// A control of the page's strip: the player key its keyboard key gives.
+EMSCRIPTEN_KEEPALIVE void web_player_key(int code) {
+    if (code > 0) Push(Host(), host::PlayerKeyInput(static_cast<uint32_t>(code)));
+}
+
+// The page's settings panel changed a choice.
+EMSCRIPTEN_KEEPALIVE void web_settings(int winnable, int fourColour, int sound) {
+    if (Host().settingsChanged != nullptr) Host().settingsChanged(winnable != 0, fourColour != 0, sound != 0);
+}
+
 EMSCRIPTEN_KEEPALIVE void web_page_leaving() {
     if (Host().pageLeaving != nullptr) Host().pageLeaving();
 }
@@ -356,15 +376,26 @@ void ShowFrame(const uint16_t* pixels) {
     w.newFrameInStep = true;
 }
 
-int FileOpen(const char* devicePath) { return Host().files.Open(devicePath); }
+// The four-colour deck's own picture, where the page gave one.
+int FileOpen(const char* devicePath) {
+    const std::string deckPath = DeckPath(devicePath);
+    const int file = deckPath.empty() ? -1 : Host().files.Open(deckPath.c_str());
+    return file >= 0 ? file : Host().files.Open(devicePath);
+}
 bool FileSize(int file, uint64_t* size) { return Host().files.Size(file, size); }
 bool FileSeek(int file, uint64_t offset) { return Host().files.Seek(file, offset); }
 long FileRead(int file, void* buffer, std::size_t count) { return Host().files.Read(file, buffer, count); }
 void FileClose(int file) { Host().files.Close(file); }
-std::FILE* StreamOpen(const char* devicePath, const char* mode) { return Host().files.OpenStream(devicePath, mode); }
+std::FILE* StreamOpen(const char* devicePath, const char* mode) {
+    const std::string deckPath = DeckPath(devicePath);
+    std::FILE* stream = deckPath.empty() ? nullptr : Host().files.OpenStream(deckPath.c_str(), mode);
+    return stream != nullptr ? stream : Host().files.OpenStream(devicePath, mode);
+}
 
 // The page decoded the sound once; a path it does not hold is silence.
-void PlaySoundAsync(const char* devicePath) { PagePlaySound(web::TablePath(devicePath).c_str()); }
+void PlaySoundAsync(const char* devicePath) {
+    if (MoveSoundOn()) PagePlaySound(web::TablePath(devicePath).c_str());
+}
 
 void SetStatusText(const char* utf8) { PageSetStatus(utf8 != nullptr ? utf8 : ""); }
 

@@ -17,6 +17,11 @@ void OnBetweenSteps(void (*callback)());
 // (closed, reloaded, left without being kept for going back), between the
 // game's turns; the game never runs again after it.
 void OnPageLeaving(void (*callback)());
+// Set once by the composition root: called when the page's settings panel
+// changes a choice, between the game's turns.
+void OnSettingsChanged(void (*callback)(bool winnable, bool fourColour, bool sound));
+// What the page's controls show: the verdict's toggle and the settings panel's choices.
+void ShowChoices(bool verdictOn, bool winnable, bool fourColour, bool sound);
 // The deal on the table, shown under the picture as a link to itself; -1 for none.
 void ShowDealNumber(int32_t deal);
 // A notice under the picture that stays (a deal number that is none,

@@ -48,6 +48,22 @@ bool SetVerdict(Options* options, const char*, std::string*) {
     return true;
 }
 
+bool SetWinnable(Options* options, const char*, std::string*) {
+    options->settings.winnable = true;
+    return true;
+}
+
+bool SetDeck(Options* options, const char* value, std::string* why) {
+    options->settings.deck = assist::ParseDeck(value);
+    if (!options->settings.deck) *why = "not a deck (four-colour or classic)";
+    return options->settings.deck.has_value();
+}
+
+bool SetMute(Options* options, const char*, std::string*) {
+    options->settings.sound = false;
+    return true;
+}
+
 const OptionRow* FindRow(const std::string& name, Program program) {
     for (const OptionRow& row : OptionTable())
         if (name == row.name && (program == Program::Desktop || row.web)) return &row;
@@ -100,6 +116,10 @@ const std::vector<OptionRow>& OptionTable() {
         {"--announce", nullptr, "say every move in words, one line each on standard output", false, SetAnnounce},
         {"--deal", "N", "play deal N (0 to 64999) first, after the title", true, SetDeal},
         {"--verdict", nullptr, "say whether the table can still be cleared (V: on and off)", false, SetVerdict},
+        {"--winnable", nullptr, "this run, new deals only among those that can be cleared", false, SetWinnable},
+        {"--deck", "NAME", "this run, the deck: four-colour (clubs green, diamonds blue) or classic", false,
+         SetDeck},
+        {"--mute", nullptr, "this run, no move sound", false, SetMute},
     };
     return table;
 }
@@ -143,6 +163,8 @@ const std::vector<KeyRow>& KeyTable() {
         {"S", "the statistics over the picture"},
         {"Ctrl+Z, U", "take back the last play or draw of the deal"},
         {"Ctrl+Y, Ctrl+Shift+Z, Shift+U", "do again what was taken back"},
+        {"F1, ?", "every key, in a panel"},
+        {"right button", "the controls in a panel (a long press on a touch screen)"},
         {"F11", "full screen on and off"},
         {"Ctrl+Q", "quit at once"},
         {"B, the arrows", "nothing (the game ignores them)"},

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "assist/settings/settings.h"
+
 namespace programs {
 
 // What the command line asked for. Each option's row fills its own field.
@@ -20,6 +22,7 @@ struct Options {
     bool announce = false;  // every move in words on standard output
     int32_t deal = -1;      // --deal N: the first deal's number; -1 for a fresh one
     bool verdict = false;   // --verdict: the verdict shown from the start
+    assist::SettingsOverrides settings;  // --winnable, --deck, --mute: for this run only
 };
 
 // The program reading its arguments: the desktop takes every row; the page

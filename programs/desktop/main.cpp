@@ -9,14 +9,16 @@
 #include <vector>
 
 #include "assist/assistant/analyst.h"
+#include "assist/controls/controls_menu.h"
 #include "assist/deal_request.h"
 #include "assist/game_companion.h"
+#include "assist/settings/settings.h"
 #include "assist/stats/stats_journal.h"
 #include "assist/stats/stats_keeper.h"
 #include "assist/stats/stats_panel.h"
 #include "assist/stats/stats_report.h"
 #include "host/players.h"
-#include "host/sdl/running_game.h"
+#include "host/common/running_game.h"
 #include "platform/system.h"
 #include "programs/common/options.h"
 
@@ -66,18 +68,26 @@ int main(int argc, char** argv) {
     }
     if (options.stats) return assist::RunStatsCommand(options.json, "", stdout, stderr);
     // A write to a pipe whose reader has gone fails instead of ending the game.
+#ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
+#endif
     assist::ThreadAnalyst analyst(host::WakeGame);  // an answer ends the game's wait for input
+    const std::string settingsFolder = assist::DefaultSettingsFolder();
+    assist::SettingsKeeper settings(
+        settingsFolder.empty() ? nullptr : assist::FileSettingsStore(settingsFolder), options.settings, SayOnStderr);
+    host::SetFourColourDeck(settings.Current().deck == assist::Deck::FourColour);
     assist::GameCompanion companion(options.announce ? PrintLine : assist::PlayerCompanion::Say(), analyst,
                                     options.verdict, OpenStats);
+    companion.UseSettings(&settings);
+    companion.PointAtKeys();
+    assist::ControlsMenu controls(companion);  // the right button, a long press, F1 and ?
+    companion.UsePanels(&controls);
     host::SetCompanion(&companion);
     if (options.deal >= 0) assist::RequestFirstDeal(options.deal);
     static WCHAR commandLine[1] = {0};
     const int exitCode = WinMain(nullptr, nullptr, commandLine, SW_SHOW);
     if (desktop::RaisedRunningGame()) {
-        SayOnStderr(options.deal >= 0 ? "the running game was raised; deal " + std::to_string(options.deal) +
-                                            " was not started"
-                                      : "the running game was raised");
+        SayOnStderr(desktop::RunningGameNotice(options.deal));
     }
     companion.Finish();
     host::SetCompanion(nullptr);

@@ -10,6 +10,7 @@
 
 #include "assist/deal_request.h"
 #include "assist/game_companion.h"
+#include "assist/settings/settings.h"
 #include "assist/stats/stats_keeper.h"
 #include "assist/stats/stats_keyed_store.h"
 #include "assist/stats/stats_panel.h"
@@ -23,7 +24,33 @@ namespace {
 
 int32_t shownDeal = -1;
 
+assist::GameCompanion* playing = nullptr;
+
+// The page's controls follow the verdict's state and the choices, whichever way they changed.
+void ShowChoices() {
+    static int shown = -1;
+    if (playing == nullptr) return;
+    const assist::Settings settings = playing->CurrentSettings();
+    const bool verdict = playing->Helper().VerdictShown();
+    const int now = verdict | settings.winnable << 1 | (settings.deck == assist::Deck::FourColour) << 2 |
+                    settings.sound << 3;
+    if (now == shown) return;
+    shown = now;
+    web::ShowChoices(verdict, settings.winnable, settings.deck == assist::Deck::FourColour, settings.sound);
+}
+
+void ChangeSettings(bool winnable, bool fourColour, bool sound) {
+    if (playing == nullptr) return;
+    assist::Settings wanted = playing->CurrentSettings();
+    wanted.winnable = winnable;
+    wanted.deck = fourColour ? assist::Deck::FourColour : assist::Deck::Classic;
+    wanted.sound = sound;
+    playing->ChangeSettings(wanted);
+    ShowChoices();
+}
+
 void ShowDealOnTable() {
+    ShowChoices();
     const int32_t deal = assist::DealOnTable();
     if (deal < 0 || deal == shownDeal) return;
     shownDeal = deal;
@@ -76,8 +103,6 @@ void Notice(const std::string& line) {
     web::ShowNotice(sentence.c_str());
 }
 
-assist::GameCompanion* playing = nullptr;
-
 // Closing the tab is the window closed on the desktop: a deal in play ends as quit.
 void RecordDealInPlay() {
     if (playing != nullptr) playing->Finish();
@@ -88,8 +113,13 @@ void ShowStatsPanel(const uint16_t* pixels) {
     host::SetPanel(pixels, {assist::kPanelX, assist::kPanelY, assist::kPanelWidth, assist::kPanelHeight});
 }
 
+PageStorage& Storage() {
+    static PageStorage storage;  // outlives the journal and the settings
+    return storage;
+}
+
 std::unique_ptr<assist::StatsKeeper> OpenStats() {
-    static PageStorage storage;  // outlives the journal
+    PageStorage& storage = Storage();
     return std::make_unique<assist::StatsKeeper>(assist::OpenKeyedJournal(storage, web::PageName(), Notice),
                                                  ShowStatsPanel);
 }
@@ -99,9 +129,14 @@ std::unique_ptr<assist::StatsKeeper> OpenStats() {
 int main(int argc, char** argv) {
     ReadArguments(argc, argv);
     web::WorkerAnalyst analyst;  // the solver answers in the page's worker
+    // The page fetched the four-colour pictures before the game starts when they were chosen.
+    assist::SettingsKeeper settings(assist::KeyedSettingsStore(Storage()), {}, Notice);
+    host::SetFourColourDeck(settings.Current().deck == assist::Deck::FourColour);
     assist::GameCompanion companion(Say, analyst, false, OpenStats);
+    companion.UseSettings(&settings);
     host::SetCompanion(&companion);
     playing = &companion;
+    web::OnSettingsChanged(ChangeSettings);
     web::OnBetweenSteps(ShowDealOnTable);
     web::OnPageLeaving(RecordDealInPlay);
     static WCHAR commandLine[1] = {0};

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -40,9 +41,13 @@ assist::DealEntry EntryNumber(uint32_t n);
 inline ScratchFolder::ScratchFolder() : ScratchFolder(std::filesystem::temp_directory_path().string()) {}
 
 inline ScratchFolder::ScratchFolder(const std::string& base) {
-    std::string pattern = base + "/kestrel-stats-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
+    // A fresh folder of its own, on any system.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+        const std::string name = base + "/kestrel-stats-" + std::to_string(random());
+        if (std::filesystem::create_directory(name)) path_ = name;
+    }
+    if (path_.empty()) ADD_FAILURE() << "no scratch folder in " << base;
 }
 
 inline ScratchFolder::~ScratchFolder() {

@@ -3,11 +3,13 @@
 // turns statistics off without writing anywhere, and the totals and the
 // --stats output worked out from a known journal.
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -90,6 +92,21 @@ TEST(StatsJournal, EveryEntryReadsBackExactly) {
     EXPECT_EQ(LineOf(largest),
               Signed("kestrel-stats 1 deal=64999 end=new score=4294967295 carried=4294967295 left=35 moves=16 "
                      "hints=999999 undos=999999 seconds=9999999 date=253402300799"));
+
+    // A deal drawn among the winnable ones says so after the date, and reads back.
+    DealEntry winnable = largest;
+    winnable.winnable = true;
+    EXPECT_EQ(LineOf(winnable),
+              Signed("kestrel-stats 1 deal=64999 end=new score=4294967295 carried=4294967295 left=35 moves=16 "
+                     "hints=999999 undos=999999 seconds=9999999 date=253402300799 pick=winnable"));
+    DealEntry back;
+    const std::string line = LineOf(winnable);
+    ASSERT_TRUE(assist::ParseEntry(std::string_view(line).substr(0, line.size() - 1), &back)) << line;
+    EXPECT_EQ(back, winnable);
+    winnable.undos = 0;
+    const std::string plain = LineOf(winnable);
+    ASSERT_TRUE(assist::ParseEntry(std::string_view(plain).substr(0, plain.size() - 1), &back)) << plain;
+    EXPECT_EQ(back, winnable);
 }
 
 // Undos are written only when some were taken back: a line of a deal without
@@ -176,6 +193,10 @@ TEST(StatsJournal, DamagedLinesAreRefused) {
         {"fields swapped", replaced("left=0 moves=40", "moves=40 left=0")},
         {"a field missing", replaced(" hints=2", "")},
         {"a field added", replaced(" date=", " extra=1 date=")},
+        {"a pick that is none", Signed(kGoodBody + " pick=easy")},
+        {"a pick written twice", Signed(kGoodBody + " pick=winnable pick=winnable")},
+        {"a pick before the date", replaced(" date=", " pick=winnable date=")},
+        {"a pick after the check value", goodLine.substr(0, goodLine.size() - 1) + " pick=winnable\n"},
         {"two spaces", replaced(" score", "  score")},
         {"tab for space", replaced(" score", "\tscore")},
         {"a NUL byte", replaced("score=4820", std::string("score=48\0" "20", 11))},
@@ -556,6 +577,28 @@ TEST(StatsReport, TableAndJsonOfAKnownJournal) {
               "\"longestChain\":0,\"currentChain\":0,\"last\":[],\"bestByDeal\":[]}\n");
     std::string odd = Captured([](std::FILE* out) { assist::WriteStatsTable({}, "/a\x1b[2Jb", out); });
     EXPECT_EQ(odd, "Statistics of /a\\x1b[2Jb\nNo deals played yet.\n");
+}
+
+// Deals drawn among the winnable ones are counted apart, in the table, the JSON and the panel.
+TEST(StatsReport, WinnableDealsAreCountedApart) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    std::vector<DealEntry> entries = KnownJournal();
+    entries[0].winnable = true;  // cleared
+    entries[2].winnable = true;  // a new deal
+    const assist::StatsTotals totals = assist::ComputeTotals(entries);
+    EXPECT_EQ(totals.winnablePlayed, 2u);
+    EXPECT_EQ(totals.winnableCleared, 1u);
+    const std::string table = Captured([&](std::FILE* out) { assist::WriteStatsTable(entries, "/x", out); });
+    EXPECT_NE(table.find("\nWinnable deals  2, cleared 1 (drawn among the deals that can be cleared)\nBest deal "),
+              std::string::npos)
+        << table;
+    const std::string json = Captured([&](std::FILE* out) { assist::WriteStatsJson(entries, out); });
+    EXPECT_NE(json.find("\"currentChain\":0,\"winnable\":{\"played\":2,\"cleared\":1},\"last\":["), std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"date\":\"2024-06-10T06:13:20Z\",\"pick\":\"winnable\"}"), std::string::npos) << json;
+    const std::vector<std::string> panel = assist::PanelParagraphs(entries, -1, "");
+    EXPECT_NE(std::find(panel.begin(), panel.end(), "Winnable 2, cleared 1"), panel.end());
 }
 
 TEST(StatsReport, OnlyTheLastTenDealsAreListed) {

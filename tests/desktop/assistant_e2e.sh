@@ -25,6 +25,10 @@ wait_for 30 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/lo
 export DISPLAY=:$(cat "$work/display")
 export XDG_RUNTIME_DIR=$work/run XDG_DATA_HOME=$work/data HOME=$work/home SDL_AUDIODRIVER=dummy
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# A player who has opened the keys panel before: the title bar no longer points at F1.
+export XDG_CONFIG_HOME=$work/config
+mkdir -p "$XDG_CONFIG_HOME/kestrel"
+printf 'kestrel-settings 1\nwinnable=off\ndeck=classic\nsound=on\nkeys-seen=yes\n' >"$XDG_CONFIG_HOME/kestrel/settings"
 mkdir "$HOME"
 export XPROBE_DUMP=$work/seen.png
 export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")/lsan.supp:print_suppressions=0

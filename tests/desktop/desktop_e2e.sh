@@ -52,6 +52,7 @@ wait_for 30 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xv
 export DISPLAY=:$(cat "$work/display")
 # The statistics of this run stay in the scratch folder, never the user's.
 export XDG_RUNTIME_DIR=$work/run XDG_DATA_HOME=$work/data SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
+export XDG_CONFIG_HOME=$work/config
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 export XPROBE_DUMP=$work/seen.png
 # In the sanitizer build: leaks of the system libraries SDL starts are theirs.

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/sdl/frame_pacer.h"
+#include "host/common/frame_pacer.h"
 
 namespace desktop {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "host/sdl/screen_fit.h"
+#include "host/common/screen_fit.h"
 
 namespace desktop {
 namespace {

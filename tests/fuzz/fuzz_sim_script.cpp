@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text_lines.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tools/sim/script.h"
 
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::vector<sim::Command> commands;
     std::string error;
     const bool ok = sim::ParseScript(text, &commands, &error);
-    const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    const std::size_t lines = text::SplitLines(text).size();
     if (!ok) {
         std::size_t line = 0;
         if (std::sscanf(error.c_str(), "line %zu: ", &line) != 1 || line < 1 || line > lines)

@@ -64,6 +64,14 @@ TEST(Options, EachCommandLineIsTakenOrRefusedWithItsReason) {
         {{"--deal", "12x"}, false, "--deal '12x': not a deal number"},
         {{"--deal", "\x1b[2J"}, false, "--deal '\\x1b[2J': not a deal number"},
         {{"--verdict=yes"}, false, "--verdict takes no value"},
+        {{"--winnable", "--deck", "four-colour", "--mute"}, true, ""},
+        {{"--deck=classic"}, true, ""},
+        {{"--winnable=yes"}, false, "--winnable takes no value"},
+        {{"--mute=1"}, false, "--mute takes no value"},
+        {{"--deck"}, false, "--deck needs a value: --deck NAME"},
+        {{"--deck", "four-color"}, false, "--deck 'four-color': not a deck (four-colour or classic)"},
+        {{"--deck="}, false, "--deck '': not a deck"},
+        {{"--deck", "\x1b]0;title\x07"}, false, "--deck '\\x1b]0;title\\x07': not a deck"},
     };
     for (const Case& c : cases) {
         Options options;
@@ -99,6 +107,22 @@ TEST(Options, FlagsSetTheirFieldsAndNothingElse) {
     EXPECT_TRUE(announce.announce && !announce.help && !announce.version && !announce.stats);
     EXPECT_EQ(none.deal, -1);
     EXPECT_FALSE(none.verdict);
+}
+
+// The choices for one run: only those given are set.
+TEST(Options, ChoicesForOneRunAreStored) {
+    Options options;
+    std::string error;
+    ASSERT_TRUE(Parse({}, &options, &error)) << error;
+    EXPECT_FALSE(options.settings.winnable || options.settings.deck || options.settings.sound);
+    ASSERT_TRUE(Parse({"--winnable", "--deck", "four-colour", "--mute"}, &options, &error)) << error;
+    EXPECT_EQ(options.settings.winnable, true);
+    EXPECT_EQ(options.settings.deck, assist::Deck::FourColour);
+    EXPECT_EQ(options.settings.sound, false);
+    Options classic;
+    ASSERT_TRUE(Parse({"--deck=classic"}, &classic, &error)) << error;
+    EXPECT_EQ(classic.settings.deck, assist::Deck::Classic);
+    EXPECT_FALSE(classic.settings.winnable.has_value());
 }
 
 TEST(Options, DealAndVerdictAreStored) {

@@ -83,6 +83,8 @@ test('the program compiles from its bytes on a server that does not call it appl
   await clickScreen(page, BLANK.x, BLANK.y);
   assert.match(await dealShown(page), /^Deal \d+$/);
   assert.deepEqual(problems, []);
+  // The offline worker may still be fetching the program through the route.
+  await context.unrouteAll({ behavior: 'ignoreErrors' });
   await context.close();
 });
 
@@ -315,7 +317,9 @@ test('the picture takes the largest whole multiple that fits, at any size and pi
     const fit = await page.evaluate(() => {
       const box = document.getElementById('screen').getBoundingClientRect();
       const info = document.getElementById('info').getBoundingClientRect();
+      const strip = document.getElementById('strip').getBoundingClientRect();
       return { box: { x: box.x, y: box.y, width: box.width, height: box.height }, info: info.height,
+               strip: { width: strip.width, height: strip.height, right: strip.right, beside: strip.left >= box.right },
                ratio: devicePixelRatio, viewport: [innerWidth, innerHeight], scroll: [document.scrollingElement.scrollWidth, document.scrollingElement.scrollHeight] };
     });
     // Layout keeps sizes in 64ths of a CSS pixel: within half a device pixel is exact once painted.
@@ -323,11 +327,16 @@ test('the picture takes the largest whole multiple that fits, at any size and pi
     const what = `${width}x${height}@${ratio}: ${JSON.stringify(fit)}`;
     assert.ok(scale >= 1 && Math.abs(fit.box.width * fit.ratio - 240 * scale) < 0.5, what);
     assert.ok(Math.abs(fit.box.height * fit.ratio - 320 * scale) < 0.5, what);
-    const room = [width * ratio, (height - fit.info) * ratio];
+    // The strip takes its room under the picture, or beside it where the window is wider than tall.
+    const beside = width > height;
+    assert.equal(fit.strip.beside, beside, what);
+    const room = beside ? [(width - fit.strip.width - 8) * ratio, (height - fit.info) * ratio]
+                        : [width * ratio, (height - fit.info - fit.strip.height) * ratio];
     if (room[0] >= 240 && room[1] >= 320) {
       assert.ok(240 * scale <= room[0] + 0.5 && 320 * scale <= room[1] + 0.5, `fits: ${what}`);
       assert.ok(240 * (scale + 1) > room[0] || 320 * (scale + 1) > room[1], `largest: ${what}`);
-      assert.ok(Math.abs(fit.box.x + fit.box.width / 2 - width / 2) <= 1, `centred: ${what}`);
+      const middle = beside ? (fit.box.x + fit.strip.right) / 2 : fit.box.x + fit.box.width / 2;
+      assert.ok(Math.abs(middle - width / 2) <= 1, `centred: ${what}`);
     }
     assert.ok(fit.scroll[0] <= width && fit.scroll[1] <= height, `no scrolling: ${what}`);
   }
@@ -484,7 +493,10 @@ test('after a first visit the page plays with the server stopped', async () => {
     const cache = await caches.open(names.find((name) => name.startsWith('kestrel-')));
     return (await cache.keys()).map((request) => new URL(request.url).pathname.slice(1));
   });
-  for (const file of readdirSync(env.web)) assert.ok(kept.includes(file) || file === 'sw.js', `${file} is kept`);
+  // The four-colour deck's pictures are kept only once picked.
+  for (const file of readdirSync(env.web))
+    assert.ok(kept.includes(file) || file === 'sw.js' || file.startsWith('art-four-colour.'), `${file} is kept`);
+  assert.ok(!kept.some((file) => file.startsWith('art-four-colour.')), 'the four-colour deck is not kept unpicked');
   own.server.close();
   own.server.closeAllConnections();
   await page.reload();

@@ -50,7 +50,9 @@ void DrawCrown(Canvas& card, int rank, int x, int y, Colour jewel) {
 
 Suit SuitOf(int card) { return cards::BlockSuitOf(card).suit; }
 
-Colour SuitColour(Suit suit) {
+Colour SuitColour(Suit suit, Palette palette) {
+    if (palette == Palette::FourColour && suit == Suit::Clubs) return Rgb(16, 128, 52);
+    if (palette == Palette::FourColour && suit == Suit::Diamonds) return Rgb(22, 80, 204);
     return suit == Suit::Hearts || suit == Suit::Diamonds ? Rgb(206, 26, 42) : Rgb(26, 30, 44);
 }
 
@@ -82,10 +84,10 @@ void DrawSuit(Canvas& canvas, Suit suit, float cx, float cy, float size, Colour 
                      static_cast<int>(cy) + half, c);
 }
 
-Canvas DrawCardFace(int card) {
+Canvas DrawCardFace(int card, Palette palette) {
     const int rank = (card - 1) % 13 + 1;
     const Suit suit = SuitOf(card);
-    const Colour ink = SuitColour(suit);
+    const Colour ink = SuitColour(suit, palette);
 
     Canvas face(CARD_W, CARD_H);
     DrawCardBlank(face, FACE);

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/text_escape.h"
 #include "tools/artgen/files.h"
@@ -20,7 +22,8 @@ namespace {
 const char* const TOOL = "kestrel-artgen";
 const char* const USAGE = "usage: kestrel-artgen OUTDIR [--preview DIR]";
 const char* const HELP =
-    "Draws the game's 68 pictures and its move sound into OUTDIR/kestrel/images and OUTDIR/kestrel/snd.\n"
+    "Draws the game's 68 pictures and its move sound into OUTDIR/kestrel/images and OUTDIR/kestrel/snd,\n"
+    "and the four-colour deck's clubs and diamonds into OUTDIR/kestrel/images/four-colour.\n"
     "  --preview DIR  also writes PNG contact sheets of the art as the game shows it\n"
     "Exit code: 2 for a bad argument or a folder that cannot be written, 1 when writing fails midway.\n";
 
@@ -72,9 +75,11 @@ int main(int argc, char** argv) {
     const Request request = ParseArguments(argc, argv);
     const std::filesystem::path images = std::filesystem::path(request.outDir) / "kestrel" / "images";
     const std::filesystem::path sounds = std::filesystem::path(request.outDir) / "kestrel" / "snd";
-    PrepareFolders({images.string(), sounds.string(), request.previewDir});
+    PrepareFolders({images.string(), (images / "four-colour").string(), sounds.string(), request.previewDir});
 
-    for (const art::Picture& picture : art::DrawAllPictures()) {
+    std::vector<art::Picture> pictures = art::DrawAllPictures();
+    for (art::Picture& picture : art::DrawFourColourFaces()) pictures.push_back(std::move(picture));
+    for (const art::Picture& picture : pictures) {
         const std::string path = (images / picture.file).string();
         if (!art::WriteBmp(path, picture.canvas)) cli::Fail(TOOL, "cannot write " + text::Quoted(path), 1);
     }

@@ -17,4 +17,14 @@ std::vector<Picture> DrawAllPictures() {
     return pictures;
 }
 
+std::vector<Picture> DrawFourColourFaces() {
+    std::vector<Picture> pictures;
+    for (int card = 1; card <= 52; ++card) {
+        if (SuitOf(card) != Suit::Clubs && SuitOf(card) != Suit::Diamonds) continue;
+        pictures.push_back(
+            {"four-colour/" + std::to_string(card) + ".bmp", Blit::Blended, DrawCardFace(card, Palette::FourColour)});
+    }
+    return pictures;
+}
+
 }  // namespace art

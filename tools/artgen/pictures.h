@@ -24,12 +24,16 @@ struct Picture {
     Canvas canvas;
 };
 
+// The suits' inks: classic (hearts and diamonds red, spades and clubs
+// black), or four colours for small screens (clubs green, diamonds blue).
+enum class Palette { Classic, FourColour };
+
 Suit SuitOf(int card);                  // card 1 to 52
-Colour SuitColour(Suit suit);
+Colour SuitColour(Suit suit, Palette palette = Palette::Classic);
 // A suit mark drawn smooth, centred on (cx, cy), about size pixels across.
 void DrawSuit(Canvas& canvas, Suit suit, float cx, float cy, float size, Colour c);
 
-Canvas DrawCardFace(int card);          // 32 x 48
+Canvas DrawCardFace(int card, Palette palette = Palette::Classic);  // 32 x 48
 Canvas DrawCardBack();                  // 32 x 48, the stock
 Canvas DrawTopBar();                    // 240 x 26
 Canvas DrawMenuPanel();                 // 64 x 68
@@ -44,6 +48,10 @@ void MakeKeySafe(Canvas& canvas);
 
 // All 68 pictures in the catalogue's terms.
 std::vector<Picture> DrawAllPictures();
+
+// The four-colour deck: the faces whose ink differs from the classic deck's
+// (clubs and diamonds), for kestrel/images/four-colour/.
+std::vector<Picture> DrawFourColourFaces();
 
 // 16-bit mono PCM samples of the move sound and their rate.
 struct Sound {

@@ -2,6 +2,7 @@
 // (a 24-bit BMP) on a transparent square, at whole multiples; the table
 // colour around the card's rounded corners becomes transparent too.
 //   kestrel-icon CARD.bmp OUT.png SCALE [OUT.png SCALE ...]
+// An OUT ending in .ico is a Windows icon holding that one PNG picture.
 #include <png.h>
 
 #include <algorithm>
@@ -101,6 +102,35 @@ bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int sid
     return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
 }
 
+void Le(std::vector<uint8_t>* bytes, uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes->push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// An icon file of one picture stored as PNG (read by Windows since Vista).
+bool WriteIco(const std::string& path, const std::vector<uint8_t>& rgba, int side) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(side);
+    image.height = static_cast<png_uint_32>(side);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (side > 256 || !png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr)) return false;
+    std::vector<uint8_t> picture(size);
+    if (!png_image_write_to_memory(&image, picture.data(), &size, 0, rgba.data(), 0, nullptr)) return false;
+    std::vector<uint8_t> ico;
+    Le(&ico, 0, 2), Le(&ico, 1, 2), Le(&ico, 1, 2);                      // an icon file of one picture
+    Le(&ico, side & 0xFF, 1), Le(&ico, side & 0xFF, 1), Le(&ico, 0, 2);  // 256 is written 0; no palette
+    Le(&ico, 1, 2), Le(&ico, 32, 2), Le(&ico, static_cast<uint32_t>(size), 4), Le(&ico, 22, 4);
+    ico.insert(ico.end(), picture.begin(), picture.begin() + static_cast<std::ptrdiff_t>(size));
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(ico.data()), static_cast<std::streamsize>(ico.size()));
+    return static_cast<bool>(file);
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,7 +148,8 @@ int main(int argc, char** argv) {
         int side = 0;
         const bool made = scale >= 1 && scale <= 16;
         const std::vector<uint8_t> icon = made ? Icon(card, scale, &side) : std::vector<uint8_t>();
-        if (!made || !WritePng(argv[i], icon, side)) {
+        const bool written = made && (EndsWith(argv[i], ".ico") ? WriteIco(argv[i], icon, side) : WritePng(argv[i], icon, side));
+        if (!written) {
             std::fprintf(stderr, "kestrel-icon: cannot write %s at scale %s\n", argv[i], argv[i + 1]);
             return 1;
         }

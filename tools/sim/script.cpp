@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "common/text_escape.h"
+#include "common/text_lines.h"
 #include "tools/common/cli.h"
 
 namespace sim {
@@ -79,10 +80,9 @@ bool ParseLine(const std::vector<std::string>& words, Command* command, std::str
 }  // namespace
 
 bool ParseScript(const std::string& text, std::vector<Command>* commands, std::string* error) {
-    std::istringstream lines(text);
-    std::string line;
-    for (int number = 1; std::getline(lines, line); ++number) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    int number = 0;
+    for (std::string line : text::SplitLines(text)) {
+        ++number;
         const size_t hash = line.find('#');
         if (hash != std::string::npos) line.erase(hash);
         std::istringstream wordStream(line);

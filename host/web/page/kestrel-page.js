@@ -37,17 +37,25 @@ const KestrelPage = (() => {
   const moduleScript = new Promise((resolve) => { moduleLoaded = resolve; });
 
   // ---- The picture: the largest whole multiple of 240 x 320 device pixels that fits ----
+  // The strip stands under the picture, or beside it where the window is wider than tall.
+  const strip = document.getElementById('strip');
+  const landscape = window.matchMedia('(orientation: landscape)');
   function fit() {
     const ratio = window.devicePixelRatio || 1;
-    const width = window.innerWidth * ratio;
-    const height = (window.innerHeight - info.offsetHeight) * ratio;
+    const beside = landscape.matches;
+    const width = (window.innerWidth - (beside ? strip.offsetWidth + 8 : 0)) * ratio;
+    const height = (window.innerHeight - info.offsetHeight - (beside ? 0 : strip.offsetHeight)) * ratio;
     const scale = Math.max(1, Math.floor(Math.min(width / W, height / H)));
     canvas.style.width = frame.style.width = `${(W * scale) / ratio}px`;
     canvas.style.height = frame.style.height = `${(H * scale) / ratio}px`;
   }
   window.addEventListener('resize', fit);
   // The lines under the picture may grow (a long status, a notice): the picture makes room.
-  if (window.ResizeObserver) new ResizeObserver(fit).observe(info);
+  if (window.ResizeObserver) {
+    const observer = new ResizeObserver(fit);
+    observer.observe(info);
+    observer.observe(strip);
+  }
   fit();
 
   // ---- The game's files: one package, checked whole against the list's digest ----
@@ -255,6 +263,7 @@ const KestrelPage = (() => {
     visible() { return !document.hidden; },
     playSound,
     showDeal(deal) {
+      KestrelStrip.dealShown(deal);
       dealLink.textContent = '';
       if (deal < 0) return;
       const link = document.createElement('a');
@@ -264,6 +273,7 @@ const KestrelPage = (() => {
       dealLink.append(link);
     },
     setStatus(text) { statusLine.textContent = text; },
+    showChoices: KestrelStrip.showChoices,
     // Notices stay, one after the other.
     showNotice(text) {
       notice.textContent = notice.textContent ? `${notice.textContent} ${text}` : text;
@@ -404,6 +414,7 @@ const KestrelPage = (() => {
     let files, checked;
     try {
       ({ files, checked } = await fetchFiles());
+      files = files.concat(await KestrelStrip.extraFiles(digestMatches, (text) => api.showNotice(text)));
       stats.marks.filesChecked = performance.now();
     } catch (error) {
       failed(error.message.startsWith('A picture') || error.message.startsWith('The game') ? error.message
@@ -432,6 +443,7 @@ const KestrelPage = (() => {
     keyText = module._malloc(TEXT_BYTES);
     codeText = module._malloc(TEXT_BYTES);
     program = module;
+    KestrelStrip.attach(() => program);
     stats.started = true;
     canvas.focus({ preventScroll: true });
     stats.marks.gameStarts = performance.now();

@@ -1,4 +1,4 @@
-#include "host/sdl/frame_pacer.h"
+#include "host/common/frame_pacer.h"
 
 #include <algorithm>
 

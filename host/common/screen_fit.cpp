@@ -1,4 +1,4 @@
-#include "host/sdl/screen_fit.h"
+#include "host/common/screen_fit.h"
 
 #include <algorithm>
 

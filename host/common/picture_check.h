@@ -1,0 +1,33 @@
+// The damaged-picture check both desktop hosts make when the game opens one
+// of its pictures: a file whose size is not the one its header gives would be
+// drawn wrong without a word, so it is named once, in one line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+
+namespace desktop {
+
+// Whether a device path names a picture (".bmp", any case).
+bool IsPicture(const char* devicePath);
+
+// The complaint for a picture of `size` bytes whose first bytes are `header`
+// (`got` of them read), or "" when it is whole. `path` is how the player
+// finds the file.
+std::string PictureDamage(const std::string& path, uint64_t size, const unsigned char* header, std::size_t got);
+
+// Says each damaged picture once per run, on standard error.
+class PictureCheck {
+public:
+    void Check(const std::string& path, uint64_t size, const unsigned char* header, std::size_t got);
+
+private:
+    std::set<std::string> named_;
+};
+
+// The header bytes the check reads.
+constexpr std::size_t kPictureHeaderBytes = 6;
+
+}  // namespace desktop
