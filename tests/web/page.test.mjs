@@ -72,10 +72,8 @@ test('the title reaches the canvas before the companion speaks and before the of
 test('the program compiles from its bytes on a server that does not call it application/wasm', async () => {
   const context = await browser.newContext();
   await context.route('**/kestrel.wasm', async (route) => {
-    try {
-      const response = await route.fetch();
-      await route.fulfill({ status: response.status(), body: await response.body(), contentType: 'application/octet-stream' });
-    } catch (_) { /* the context closed first (the offline worker's own fetch of the program) */ }
+    const response = await route.fetch();
+    await route.fulfill({ status: response.status(), body: await response.body(), contentType: 'application/octet-stream' });
   });
   const { page, problems } = await openGame(browser, url, {}, context);
   const title = await pngPixels(page, titlePng);
