@@ -1,7 +1,7 @@
 // The browser program's entry: the page passes "--deal N" when its address
 // asks for deal N, read with the programs' one option table; the players'
-// companion (keyboard play, words in the live region, the assistant,
-// statistics in the page's storage) is registered; then the game runs as
+// companion (keyboard play, words in the live region, the assistant with
+// its solver in the page's worker, statistics in the page's storage) is registered; then the game runs as
 // the device's start-up code ran it. When its loop
 // ends, or the page goes, a deal still in play is recorded.
 #include <chrono>
@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "assist/assistant/analyst.h"
 #include "assist/deal_request.h"
 #include "assist/game_companion.h"
 #include "assist/keep/deal_keeper.h"
@@ -22,6 +21,7 @@
 #include "host/web/web_page.h"
 #include "platform/system.h"
 #include "programs/common/options.h"
+#include "programs/web/worker_analyst.h"
 
 namespace {
 
@@ -143,7 +143,7 @@ std::unique_ptr<assist::DealKeeper> OpenKeeper() {
 
 int main(int argc, char** argv) {
     ReadArguments(argc, argv);
-    assist::InlineAnalyst analyst;
+    web::WorkerAnalyst analyst;  // the solver answers in the page's worker
     // The page fetched the four-colour pictures before the game starts when they were chosen.
     assist::SettingsKeeper settings(assist::KeyedSettingsStore(Storage()), {}, Notice);
     host::SetFourColourDeck(settings.Current().deck == assist::Deck::FourColour);

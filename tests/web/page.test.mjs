@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
 import { tmpdir } from 'node:os';
+import { gzipSync } from 'node:zlib';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import {
@@ -57,12 +58,13 @@ test('the page loads without a console error and shows the title pixel for pixel
   await context.close();
 });
 
-test('the title reaches the canvas before the companion speaks and before the offline worker starts', async () => {
+test('the title reaches the canvas before the companion speaks and before the offline and solver workers start', async () => {
   const { context, page, problems } = await atTitle();
-  await page.waitForFunction(() => KestrelPage.stats.marks.firstWords !== undefined && KestrelPage.stats.marks.workerRegistered !== undefined);
+  await page.waitForFunction(() => ['firstWords', 'workerRegistered', 'solverStarted'].every((mark) => KestrelPage.stats.marks[mark] !== undefined));
   const { lastPaintAt, marks } = await stats(page);
   assert.ok(marks.firstWords > lastPaintAt, `first words at ${marks.firstWords} ms, title at ${lastPaintAt} ms`);
   assert.ok(marks.workerRegistered > lastPaintAt, `worker at ${marks.workerRegistered} ms, title at ${lastPaintAt} ms`);
+  assert.ok(marks.solverStarted > lastPaintAt, `solver's worker at ${marks.solverStarted} ms, title at ${lastPaintAt} ms`);
   assert.deepEqual(problems, []);
   await context.close();
 });
@@ -455,6 +457,8 @@ test('a missing or damaged picture shows a message on the page, never a blank on
       writeFileSync(join(folder, 'kestrel.wasm'), program.subarray(0, program.length / 2));
     }, /program could not start/],
   ];
+  // A picture whose size is right is checked while the game starts: the game may have begun, and is stopped.
+  const mayHaveStarted = new Set(['damaged']);
   for (const [what, spoil, expected] of cases) {
     const folder = mkdtempSync(join(tmpdir(), 'kestrel-web-'));
     cpSync(env.web, folder, { recursive: true });
@@ -464,7 +468,14 @@ test('a missing or damaged picture shows a message on the page, never a blank on
     await page.locator('#message').waitFor({ state: 'visible', timeout: 10000 });
     assert.match(await page.locator('#message').textContent(), expected, what);
     assert.equal(await page.locator('#again').textContent(), 'Try again', what);
-    assert.equal((await stats(page)).started, false, what);
+    const { started, ended, framesDrawn } = await stats(page);
+    assert.equal(ended, -1, what);
+    if (!mayHaveStarted.has(what)) assert.equal(started, false, what);
+    // Stopped: a tap deals nothing and draws nothing.
+    await clickScreen(page, BLANK.x, BLANK.y);
+    await page.waitForTimeout(300);
+    assert.equal(await page.locator('#deal a').count(), 0, what);
+    assert.equal((await stats(page)).framesDrawn, framesDrawn, what);
     await context.close();
     own.server.close();
   }
@@ -674,6 +685,131 @@ test('a hint on a deal that cannot be cleared follows the best line, and the gam
   assert.equal(ended, null);
   assert.deepEqual(problems, []);
   await context.close();
+});
+
+// The solver's worker with its answers held until the test lets each go:
+// solverAsked lists the questions posted (their words), solverHeld the answers waiting.
+async function withHeldSolver(context) {
+  await context.addInitScript(() => {
+    const Real = window.Worker;
+    window.solverAsked = [];
+    window.solverHeld = [];
+    window.Worker = class extends Real {
+      postMessage(data, ...rest) {
+        if (data instanceof Int32Array) window.solverAsked.push(Array.from(data));
+        return super.postMessage(data, ...rest);
+      }
+      set onmessage(handler) { super.onmessage = (event) => window.solverHeld.push(() => handler.call(this, event)); }
+      get onmessage() { return super.onmessage; }
+    };
+    window.releaseAnswer = () => window.solverHeld.shift()();
+  });
+}
+const heldAnswers = (page, count) => page.waitForFunction((count) => window.solverHeld.length === count, count, { timeout: 10000 });
+
+test('the solver answers off the page\'s thread: a draw is drawn and said while it works, and only the answer about the table shown is shown', async () => {
+  // Deal 10 can be cleared from the opening but no longer after three draws.
+  const deal = 10;
+  const opening = JSON.parse(execFileSync(join(env.bin, 'kestrel-solve'), ['--json', String(deal)], { encoding: 'utf8' }));
+  assert.equal(opening.clearable, true);
+  const [columns, , stock] = opening.deal.split(';');
+  const drawn = stock.split(' ');
+  const afterDraws = `${columns};${drawn[2][0]};${drawn.slice(3).join(' ')}`;
+  assert.match(execFileSync(join(env.bin, 'kestrel-solve'), ['--deal', afterDraws], { encoding: 'utf8' }), /not clearable/);
+
+  const context = await browser.newContext();
+  await withHeldSolver(context);
+  const { page, problems } = await openGame(browser, `${url}#deal=${deal}`, {}, context);
+  const title = await pngPixels(page, titlePng);
+  await waitForCanvas(page, (pixels) => differingPixels(pixels, title) === 0, 'the title');
+  await page.keyboard.press('Space');
+  assert.equal(await dealShown(page), `Deal ${deal}`);
+  await said(page, new RegExp(`^Deal number ${deal}\\.`), 'the deal');
+  const status = page.locator('#status');
+  await page.keyboard.press('v');
+  await heldAnswers(page, 1);  // the opening's verdict, held
+  // Meanwhile three draws, each drawn and said; their questions wait, the newest in place of the others.
+  for (const left of [15, 14, 13]) {
+    const before = await canvasPixels(page);
+    await page.keyboard.press('Space');
+    await said(page, new RegExp(`^Drew .*, ${left} left\\.`), `the draw leaving ${left}`);
+    await waitForCanvas(page, (pixels) => differingPixels(before, pixels, PILES) > 0, `the draw leaving ${left}`);
+  }
+  assert.equal(await status.textContent(), `Kestrel · deal ${deal}`);
+  assert.equal((await page.evaluate(() => window.solverAsked)).length, 1, 'one question out at a time');
+  // The opening's answer comes: it is about a table no longer shown. The newest question goes out.
+  await page.evaluate(() => window.releaseAnswer());
+  await heldAnswers(page, 1);
+  const asked = await page.evaluate(() => window.solverAsked);
+  assert.equal(asked.length, 2, 'the draws between asked once, about the newest table');
+  assert.equal(asked[1][5], 13, `the question about the table with 13 in the stock: ${asked[1]}`);
+  // Two keys, each answered in words, make sure the game has looked since.
+  for (let i = 0; i < 2; i++) await wasteSaid(page);
+  assert.equal(await status.textContent(), `Kestrel · deal ${deal}`, 'the stale answer was shown');
+  await page.evaluate(() => window.releaseAnswer());
+  await page.waitForFunction(() => / · cannot be cleared any more$/.test(document.getElementById('status').textContent), null, { timeout: 5000 });
+  assert.equal(await status.textContent(), `Kestrel · deal ${deal} · cannot be cleared any more`);
+  await said(page, /^Cannot be cleared any more\.$/, 'the verdict');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('without a worker the verdict and the hint are worked out on the page\'s thread', async () => {
+  const context = await browser.newContext();
+  await context.addInitScript(() => { delete window.Worker; });
+  const { page, problems } = await openGame(browser, `${url}#deal=${KEYS_DEAL}`, {}, context);
+  await page.waitForFunction(() => KestrelPage.stats.framesDrawn >= 2);
+  await page.keyboard.press('Space');
+  await dealShown(page);
+  await page.keyboard.press('v');
+  await page.waitForFunction(() => / · can be cleared$/.test(document.getElementById('status').textContent), null, { timeout: 10000 });
+  await page.keyboard.press('h');
+  await page.waitForFunction(() => KestrelPage.stats.overlay.mark !== null, null, { timeout: 10000 });
+  assert.equal((await stats(page)).marks.solverStarted, undefined);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a tap and a key made before the program has come are kept and given to the game in order', async () => {
+  const context = await browser.newContext();
+  let letProgramCome;
+  const programHeld = new Promise((resolve) => { letProgramCome = resolve; });
+  await context.route('**/kestrel.wasm', async (route) => {
+    await programHeld;
+    await route.continue().catch(() => { /* the context closed first */ });
+  });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(error.message));
+  await page.goto(`${url}#deal=${KEYS_DEAL}`, { waitUntil: 'domcontentloaded' });
+  await page.waitForFunction(() => typeof KestrelPage === 'object');
+  // The tap deals on the title, then Space draws; the other way round, Space would deal and the tap do nothing.
+  await clickScreen(page, BLANK.x, BLANK.y);
+  await page.keyboard.press('Space');
+  const before = await stats(page);
+  assert.equal(before.started, false);
+  assert.equal(before.framesDrawn, 0);
+  letProgramCome();
+  assert.equal(await dealShown(page), `Deal ${KEYS_DEAL}`);
+  const heard = await said(page, /^Drew .*, 15 left\./, 'the draw');
+  assert.ok(heard.findIndex((line) => line.startsWith(`Deal number ${KEYS_DEAL}.`)) < heard.findIndex((line) => line.startsWith('Drew ')), JSON.stringify(heard));
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a first visit stays within 150 KB gzip', () => {
+  const worker = readFileSync(join(env.web, 'sw.js'), 'utf8');
+  const kept = JSON.parse(/const FILES = (\[.*\]);/.exec(worker)[1]);
+  const files = new Set(kept.map((file) => (file === './' ? 'index.html' : file)));
+  let total = gzipSync(worker, { level: 9 }).length;
+  const sizes = [];
+  for (const file of files) {
+    const bytes = gzipSync(readFileSync(join(env.web, file)), { level: 9 }).length;
+    sizes.push(`${file} ${bytes}`);
+    total += bytes;
+  }
+  console.log(`first visit: ${(total / 1024).toFixed(1)} KB gzip (${sizes.join(', ')}, sw.js)`);
+  assert.ok(total <= 150 * 1024, `${total} bytes gzip: ${sizes.join(', ')}`);
 });
 
 // The journal's entries in a page's storage.
