@@ -114,7 +114,7 @@ void GameCompanion::OpenKeeper() {
     const std::unique_ptr<KeptDeal> dropped = keeper_->GiveUp();
     if (dropped == nullptr || stats_ == nullptr) return;
     const DealProgress& kept = dropped->progress;
-    stats_->Recorder().EndKept(dropped->states[dropped->now]->record, {kept.carried, kept.seconds},
+    stats_->Recorder().EndKept(dropped->states[dropped->now]->record, {kept.carried, kept.seconds, kept.winnable},
                                {kept.hints, kept.undos}, DealEnding::Quit);
 }
 
@@ -132,7 +132,8 @@ void GameCompanion::ResumeIfAsked() {
     player_.JumpedTo(now);
     player_.Tell("Back to deal " + std::to_string(gameRecord.dealSeed) + ". " +
                  Sentence(now, now, {Attempt::Kind::Position, 0}));
-    if (stats_ != nullptr) stats_->Recorder().Resume(gameRecord, {kept.carried, kept.seconds});
+    winnableDeal_ = kept.winnable;
+    if (stats_ != nullptr) stats_->Recorder().Resume(gameRecord, {kept.carried, kept.seconds, kept.winnable});
 }
 
 DealHelp GameCompanion::Help() const {
@@ -146,6 +147,7 @@ DealProgress GameCompanion::Progress() const {
         progress.carried = inDeal.carried;
         progress.seconds = inDeal.seconds;
     }
+    progress.winnable = winnableDeal_;
     progress.hints = Help().hints;
     progress.undos = Help().undos;
     return progress;

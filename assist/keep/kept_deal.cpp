@@ -9,6 +9,7 @@ namespace {
 constexpr std::size_t kHeaderBytes = sizeof kKeptMagic + 4 + 4;  // magic, version, body length
 constexpr std::size_t kCheckBytes = 4;
 constexpr std::size_t kCountWords = 6;  // carried, seconds, hints, undos, states, now
+constexpr uint32_t kWinnableBit = 1u << 31;  // in the states word: the deal was drawn among the winnable ones
 constexpr std::size_t kShortestRepeat = 3;  // units: shorter runs cost less as part of a literal
 
 void PutWord(std::vector<uint8_t>* out, uint32_t value) {
@@ -177,7 +178,8 @@ std::vector<uint8_t> KeptDealPacker::Pack(const DealToKeep& deal) {
     PutWord(&out, kKeptVersion);
     PutWord(&out, 0);  // the body's length, once known
     for (uint32_t word : {deal.progress.carried, deal.progress.seconds, deal.progress.hints, deal.progress.undos,
-                          static_cast<uint32_t>(deal.states.size()), static_cast<uint32_t>(deal.now)})
+                          static_cast<uint32_t>(deal.states.size()) | (deal.progress.winnable ? kWinnableBit : 0),
+                          static_cast<uint32_t>(deal.now)})
         PutWord(&out, word);
     cache_.resize(deal.states.size());
     bool chainKept = true;  // the state before this one is the one its cached runs were packed against
@@ -232,7 +234,9 @@ KeptResult Unpack(const uint8_t* bytes, std::size_t size, KeptDeal* out) {
     const uint8_t* counts = bytes + kHeaderBytes;
     KeptDeal deal;
     deal.progress = {GetWord(counts), GetWord(counts + 4), GetWord(counts + 8), GetWord(counts + 12)};
-    const uint32_t count = GetWord(counts + 16);
+    const uint32_t statesWord = GetWord(counts + 16);
+    deal.progress.winnable = (statesWord & kWinnableBit) != 0;
+    const uint32_t count = statesWord & ~kWinnableBit;
     deal.now = GetWord(counts + 20);
     if (count == 0 || count > kMaxKeptStates || deal.now >= count) return KeptResult::Damaged;
     const std::size_t statesAt = kHeaderBytes + 4 * kCountWords;

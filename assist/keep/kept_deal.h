@@ -21,6 +21,7 @@ struct DealProgress {
     uint32_t seconds = 0;  // time played
     uint32_t hints = 0;
     uint32_t undos = 0;
+    bool winnable = false;  // drawn among the winnable deals
 };
 
 // A deal as kept: states oldest first (the undo states, the game now, then

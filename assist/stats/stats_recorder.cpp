@@ -72,12 +72,13 @@ void DealRecorder::Begin(const GameRecord& record) {
 DealRecorder::Progress DealRecorder::InDeal() const {
     if (!inDeal_) return {};
     const uint64_t ms = earlierMs_ + (monotonicMs_() - startMs_);
-    return {carried_, static_cast<uint32_t>(std::min<uint64_t>(ms / 1000, kMaxSeconds))};
+    return {carried_, static_cast<uint32_t>(std::min<uint64_t>(ms / 1000, kMaxSeconds)), winnable_};
 }
 
 void DealRecorder::Resume(const GameRecord& record, Progress before) {
     Begin(record);
     carried_ = before.carried;
+    winnable_ = before.winnable;
     earlierMs_ = static_cast<uint64_t>(before.seconds) * 1000;
 }
 

@@ -41,6 +41,7 @@ public:
     struct Progress {
         uint32_t carried = 0;  // the score the deal started with
         uint32_t seconds = 0;  // time played, earlier runs included
+        bool winnable = false;  // drawn among the winnable deals
     };
     // The deal in play so far; zeros when none is.
     Progress InDeal() const;

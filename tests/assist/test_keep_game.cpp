@@ -16,6 +16,7 @@
 #include "assist/deal_request.h"
 #include "assist/game_companion.h"
 #include "assist/keep/deal_keeper.h"
+#include "assist/settings/settings.h"
 #include "assist/stats/stats_journal.h"
 #include "game/game_flow.h"
 #include "host/common/input_feed.h"
@@ -64,6 +65,7 @@ protected:
             });
         companion_->KeepDealsWith(
             [this] { return assist::OpenFileKeeper(keepFolder_, [this](const std::string& s) { notices_.push_back(s); }); });
+        if (settings_ != nullptr) companion_->UseSettings(settings_.get());
         host::SetCompanion(companion_.get());
     }
     // The game ends (Ctrl+Q) and the program starts again on a world at power-on.
@@ -130,6 +132,7 @@ protected:
     std::vector<std::string> said_, notices_;
     assist::InlineAnalyst analyst_;
     std::unique_ptr<assist::GameCompanion> companion_;
+    std::unique_ptr<assist::SettingsKeeper> settings_;  // none: the choices as they start
     host::InputFeed feed_;
 };
 
@@ -186,6 +189,57 @@ TEST_F(KeepGame, ADealByNumberEndsTheKeptDealAsQuit) {
     EXPECT_EQ(recorded[0].moves, 3u);
     struct stat info;
     EXPECT_NE(stat((keepFolder_ + "/deal.kept").c_str(), &info), 0) << "the deal given up is still kept";
+}
+
+// A deal drawn among the winnable ones stays one when it comes back, in a
+// run whose choices no longer ask for winnable deals: the status line says
+// so, it is kept again as one, and it is recorded as one when it ends.
+TEST_F(KeepGame, AWinnableDealComesBackWinnable) {
+    settings_ = std::make_unique<assist::SettingsKeeper>(nullptr, assist::SettingsOverrides{true, {}, {}},
+                                                         [](const std::string&) {});
+    Restart();
+    Type(" ");
+    StepAllTyped();
+    const std::string deal = std::to_string(gameRecord.dealSeed);
+    ASSERT_EQ(vdev::StatusText().rfind("Kestrel \u00b7 winnable deal " + deal, 0), 0u) << vdev::StatusText();
+    for (int i = 0; i < 3; ++i) {
+        const solver::Move move = play_driver::LegalMoves().front();
+        Type(move.IsDraw() ? " " : std::string(1, static_cast<char>('0' + move.column)));
+        StepAllTyped();
+    }
+    settings_.reset();
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "first resume" : "resumed again");
+        Restart();
+        Type(" ");
+        StepAllTyped();
+        ASSERT_EQ(std::to_string(gameRecord.dealSeed), deal);
+        EXPECT_EQ(vdev::StatusText().rfind("Kestrel \u00b7 winnable deal " + deal, 0), 0u) << vdev::StatusText();
+        if (run == 0) {
+            Type(" ");  // a draw, kept by this run
+            StepAllTyped();
+        }
+    }
+    EXPECT_TRUE(Recorded().empty());
+    Type("\x1bN");  // a new deal ends it
+    StepAllTyped();
+    const std::vector<assist::DealEntry> recorded = Recorded();
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(std::to_string(recorded[0].deal), deal);
+    EXPECT_EQ(recorded[0].ending, assist::DealEnding::NewDeal);
+    EXPECT_EQ(recorded[0].moves, 4u);
+    EXPECT_TRUE(recorded[0].winnable);
+    const std::string line = stats_test::ReadWhole(scratch_ / "data/stats.journal");
+    EXPECT_NE(line.find(" pick=winnable"), std::string::npos) << line;
+    // A deal drawn at random and kept stays one drawn at random.
+    Type(" ");
+    StepAllTyped();
+    Restart();
+    assist::RequestFirstDeal(42);
+    Type(" ");
+    StepAllTyped();
+    ASSERT_EQ(Recorded().size(), 2u);
+    EXPECT_FALSE(Recorded()[1].winnable);
 }
 
 TEST_F(KeepGame, ADamagedKeptDealIsSetAsideAndAFreshGameStarts) {

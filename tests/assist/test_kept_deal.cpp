@@ -45,10 +45,11 @@ protected:
         const assist::UndoHistory::Timeline timeline = history_.Moments();
         std::vector<uint32_t> wastes;
         for (std::size_t i = 0; i < timeline.states.size(); ++i) wastes.push_back(static_cast<uint32_t>(52 - i));
-        return {{120, 75, 2, 1}, timeline.states, timeline.now, wastes};
+        return {{120, 75, 2, 1, winnable_}, timeline.states, timeline.now, wastes};
     }
 
     assist::UndoHistory history_;
+    bool winnable_ = false;
 };
 
 void ExpectSameDeal(const assist::DealToKeep& packed, const assist::KeptDeal& unpacked) {
@@ -58,6 +59,7 @@ void ExpectSameDeal(const assist::DealToKeep& packed, const assist::KeptDeal& un
     EXPECT_EQ(unpacked.progress.seconds, packed.progress.seconds);
     EXPECT_EQ(unpacked.progress.hints, packed.progress.hints);
     EXPECT_EQ(unpacked.progress.undos, packed.progress.undos);
+    EXPECT_EQ(unpacked.progress.winnable, packed.progress.winnable);
     EXPECT_EQ(unpacked.wastes, packed.wastes);
     for (std::size_t i = 0; i < packed.states.size(); ++i) {
         const char* part = savestate::FirstDifference(*unpacked.states[i], *packed.states[i]);
@@ -65,26 +67,50 @@ void ExpectSameDeal(const assist::DealToKeep& packed, const assist::KeptDeal& un
     }
 }
 
+// Drawn among the winnable deals or not, the history and its counts come back.
 TEST_F(KeptDeal, AHistoryComesBackByteForByte) {
     PlayMoves(6);
     ASSERT_TRUE(history_.Undo());
     ASSERT_TRUE(history_.Undo());
     play_driver::Step();
-    const assist::DealToKeep deal = ToKeep();
-    ASSERT_EQ(deal.states.size(), 7u);
-    ASSERT_EQ(deal.now, 4u);
-    assist::KeptDealPacker packer;
-    const std::vector<uint8_t> bytes = packer.Pack(deal);
+    for (bool winnable : {false, true}) {
+        SCOPED_TRACE(winnable ? "winnable" : "any deal");
+        winnable_ = winnable;
+        const assist::DealToKeep deal = ToKeep();
+        ASSERT_EQ(deal.states.size(), 7u);
+        ASSERT_EQ(deal.now, 4u);
+        assist::KeptDealPacker packer;
+        const std::vector<uint8_t> bytes = packer.Pack(deal);
+        assist::KeptDeal back;
+        ASSERT_EQ(assist::Unpack(bytes.data(), bytes.size(), &back), KeptResult::Ok);
+        ExpectSameDeal(deal, back);
+        // The same history packed from what was unpacked gives the same bytes.
+        assist::DealToKeep again{back.progress, {}, back.now, back.wastes};
+        for (const auto& state : back.states) again.states.push_back(state.get());
+        EXPECT_EQ(assist::KeptDealPacker().Pack(again), bytes);
+        const std::size_t raw = savestate::Serialise(*deal.states[0]).size();
+        std::printf("7 states: %zu bytes packed; one raw snapshot is %zu\n", bytes.size(), raw);
+        EXPECT_LT(bytes.size(), 7 * raw / 4) << "the differences are not packed";
+    }
+}
+
+// A file written before the deal's pick was kept has the states word's top
+// bit clear: it still reads, as a deal drawn at random.
+TEST_F(KeptDeal, TheStatesWordCarriesTheWinnablePick) {
+    PlayMoves(2);
+    winnable_ = true;
+    std::vector<uint8_t> bytes = assist::KeptDealPacker().Pack(ToKeep());
+    constexpr std::size_t kStatesWord = 16 + 16;
+    ASSERT_EQ(bytes[kStatesWord + 3], 0x80) << "the top bit of the states word";
+    ASSERT_EQ(bytes[kStatesWord], 3u) << "the number of states";
+    bytes[kStatesWord + 3] = 0;
+    const std::size_t body = bytes.size() - 4;
+    const uint32_t check = savestate::Crc32(bytes.data(), body);
+    for (int i = 0; i < 4; ++i) bytes[body + i] = static_cast<uint8_t>(check >> (8 * i));
     assist::KeptDeal back;
     ASSERT_EQ(assist::Unpack(bytes.data(), bytes.size(), &back), KeptResult::Ok);
-    ExpectSameDeal(deal, back);
-    // The same history packed from what was unpacked gives the same bytes.
-    assist::DealToKeep again{back.progress, {}, back.now, back.wastes};
-    for (const auto& state : back.states) again.states.push_back(state.get());
-    EXPECT_EQ(assist::KeptDealPacker().Pack(again), bytes);
-    const std::size_t raw = savestate::Serialise(*deal.states[0]).size();
-    std::printf("7 states: %zu bytes packed; one raw snapshot is %zu\n", bytes.size(), raw);
-    EXPECT_LT(bytes.size(), 7 * raw / 4) << "the differences are not packed";
+    EXPECT_FALSE(back.progress.winnable);
+    EXPECT_EQ(back.states.size(), 3u);
 }
 
 // The packer reuses what it packed before: a move more, an undo, a redo and a
@@ -155,6 +181,8 @@ TEST_F(KeptDeal, BadFilesAreRefusedWithTheirReason) {
         {"the check value wrong", [&] { auto b = good; b.back() ^= 1; return b; }, KeptResult::Damaged},
         {"no state", [&] { auto b = good; PutWord(&b, kCounts + 16, 0); Recheck(&b); return b; }, KeptResult::Damaged},
         {"more states than a deal has", [&] { auto b = good; PutWord(&b, kCounts + 16, 53); Recheck(&b); return b; }, KeptResult::Damaged},
+        {"a stray bit in the states word", [&] { auto b = good; PutWord(&b, kCounts + 16, 4 | 1u << 30); Recheck(&b); return b; }, KeptResult::Damaged},
+        {"only the winnable bit: no state", [&] { auto b = good; PutWord(&b, kCounts + 16, 1u << 31); Recheck(&b); return b; }, KeptResult::Damaged},
         {"fewer states than written", [&] { auto b = good; PutWord(&b, kCounts + 16, 2); PutWord(&b, kCounts + 20, 1); Recheck(&b); return b; }, KeptResult::Damaged},
         {"now past the states", [&] { auto b = good; PutWord(&b, kCounts + 20, 4); Recheck(&b); return b; }, KeptResult::Damaged},
         {"a state's length past the end", [&] { auto b = good; PutWord(&b, kCounts + 28, 0x7FFFFFFF); Recheck(&b); return b; }, KeptResult::Damaged},
