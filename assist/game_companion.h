@@ -70,6 +70,8 @@ public:
     void KeysSeen();
     // Says one more sentence, after what the game's last steps changed.
     void Tell(const std::string& sentence) { player_.Tell(sentence); }
+    // A note on the status line until the next move.
+    void Note(const std::string& note) { assistant_.SetNote(note); }
 
     // The player's choices, kept by `keeper` (which outlives the companion);
     // called once before the game starts. Without it the defaults hold.

@@ -98,6 +98,15 @@ constexpr char kPlayerLetters[] = "MNRWHVS";
 constexpr char kPlayerLastDigit = '7';
 // The digits '1' up to this one: the columns.
 
+// ---- The clipboard ----
+
+using ClipboardWriter = bool (*)(const char* utf8);
+void UseClipboard(ClipboardWriter writer);
+// Called by a backend that has a clipboard, before the game starts.
+bool CopyText(const char* utf8);
+// Called by the players' layer: puts UTF-8 text on the clipboard; false when
+// the backend has none or it refused.
+
 // ---- The player's choices that reach the device ----
 // Kept by the host (host/common/choices.cpp, shared by every backend).
 

@@ -43,7 +43,7 @@ void Assistant::BetweenSteps(const GameRecord& record) {
     ShowHint(record);
     const StatusFacts facts = Facts(record);
     outlook_ = facts.outlook;
-    const std::string text = StatusText(facts) + statusEnd_;
+    const std::string text = StatusText(facts) + (note_.empty() ? "" : " \u00b7 " + note_) + statusEnd_;
     if (text != shown_) {
         shown_ = text;
         host::SetStatusText(shown_.c_str());
@@ -56,6 +56,7 @@ void Assistant::AskHint() { hintAsked_ = true; }
 void Assistant::NewPosition(std::optional<solver::Position> position) {
     ++generation_;
     position_ = std::move(position);
+    note_.clear();
     known_.reset();
     asked_ = askedForHint_ = false;
     hintWanted_ = false;  // it was about the position that went

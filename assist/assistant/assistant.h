@@ -44,6 +44,8 @@ public:
 
     // Words the status line ends with (the desktop's " · F1: keys"); "" for none.
     void SetStatusEnd(const std::string& end) { statusEnd_ = end; }
+    // A note the status line ends with until the position changes ("" for none).
+    void SetNote(const std::string& note) { note_ = note; }
     // The deal on the table (or coming) was drawn among the winnable ones.
     void SetDealWinnable(bool winnable) { winnableDeal_ = winnable; }
 
@@ -67,6 +69,7 @@ private:
     bool verdictShown_;
     bool winnableDeal_ = false;
     std::string statusEnd_;
+    std::string note_;
     uint64_t generation_ = 0;                  // counts the positions seen
     std::optional<solver::Position> position_;  // the one on the table, when a table is dealt
     std::optional<Answer> known_;              // the answer about position_

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "game/game_record.h"
+
 namespace assist {
 
 namespace {
@@ -13,6 +15,7 @@ constexpr uint32_t kToggleWinnable = 0x102;
 constexpr uint32_t kToggleDeck = 0x103;
 constexpr uint32_t kToggleSound = 0x104;
 constexpr uint32_t kBackToControls = 0x105;
+constexpr uint32_t kShareDeal = 0x106;
 
 void ShowControlsPanel(const uint16_t* pixels, int w, int h) {
     host::SetPanel(pixels, {kControlsX, kControlsY, pixels != nullptr ? w : 1, pixels != nullptr ? h : 1});
@@ -21,6 +24,11 @@ void ShowControlsPanel(const uint16_t* pixels, int w, int h) {
 const char* OnOff(bool on) { return on ? "on" : "off"; }
 
 }  // namespace
+
+std::string SharedDealText(int32_t deal) {
+    const std::string number = std::to_string(deal);
+    return "Kestrel deal " + number + " (kestrel --deal " + number + ")";
+}
 
 ControlsMenu::ControlsMenu(GameCompanion& companion) : companion_(companion), panels_(ShowControlsPanel) {}
 
@@ -57,10 +65,11 @@ void ControlsMenu::OpenControls() {
                   {"Hint            H", kHintKey},
                   {std::string("Verdict: ") + (verdict ? "on " : "off") + "    V", kVerdictKey},
                   {"Statistics      S", kStatsKey},
+                  {"Share this deal", kShareDeal},
                   {"Settings", kOpenSettings},
                   {"Every key       F1", host::kPlayerKeyKeys},
                   {"Close           Esc", kClosePanel}});
-    companion_.Tell("Controls: undo, redo, hint, verdict, statistics, settings, every key, close. "
+    companion_.Tell("Controls: undo, redo, hint, verdict, statistics, share this deal, settings, every key, close. "
                  "Up and Down choose, Enter does it, Escape closes.");
 }
 
@@ -88,7 +97,7 @@ void ControlsMenu::OpenSettings(uint32_t chosen) {
                   {"Back            Esc", kBackToControls}});
     for (int i = 0; i < 4 && panels_.Chosen() != chosen && chosen != 0; ++i) panels_.Move(1);
     companion_.Tell(std::string("Settings: winnable deals only ") + OnOff(s.winnable) + ", deck " + DeckName(s.deck) +
-                 ", move sound " + OnOff(s.sound) + ".");
+                 ", move sound " + OnOff(s.sound) + ". The deck changes at the next start.");
 }
 
 std::vector<host::Event> ControlsMenu::Do(uint32_t action) {
@@ -98,6 +107,7 @@ std::vector<host::Event> ControlsMenu::Do(uint32_t action) {
         case kOpenSettings: OpenSettings(0); return {};
         case kBackToControls: OpenControls(); return {};
         case host::kPlayerKeyKeys: OpenKeys(); return {};
+        case kShareDeal: ShareDeal(); return {};
         case kToggleWinnable: s.winnable = !s.winnable; break;
         case kToggleDeck: s.deck = s.deck == Deck::FourColour ? Deck::Classic : Deck::FourColour; break;
         case kToggleSound: s.sound = !s.sound; break;
@@ -106,6 +116,25 @@ std::vector<host::Event> ControlsMenu::Do(uint32_t action) {
     companion_.ChangeSettings(s);
     OpenSettings(action);
     return {};
+}
+
+// The desktop has no web address: the deal's name and its command line go
+// on the clipboard, and the words and the status line say what was copied.
+void ControlsMenu::ShareDeal() {
+    panels_.Close();
+    const GameState state = gameRecord.gameState;
+    if (state != GameState::Play && state != GameState::Menu && state != GameState::Cleared) {
+        companion_.Tell("No deal on the table yet.");
+        return;
+    }
+    const std::string text = SharedDealText(gameRecord.dealSeed);
+    if (!host::CopyText(text.c_str())) {
+        companion_.Note("to share: " + text);
+        companion_.Tell("The clipboard cannot be used. To share this deal: " + text + ".");
+        return;
+    }
+    companion_.Note("copied: " + text);
+    companion_.Tell("Copied to the clipboard: " + text + ".");
 }
 
 // Keys while a panel is open: the panel's own, or the panel closes and the key goes on.

@@ -5,12 +5,17 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "assist/controls/control_panels.h"
 #include "assist/game_companion.h"
 
 namespace assist {
+
+// What "Share this deal" puts on the desktop's clipboard: the deal's name
+// and how to start it ("Kestrel deal 4711 (kestrel --deal 4711)").
+std::string SharedDealText(int32_t deal);
 
 class ControlsMenu final : public PlayersPanels {
 public:
@@ -31,6 +36,7 @@ private:
     void OpenControls();
     void OpenKeys();
     void OpenSettings(uint32_t chosen);
+    void ShareDeal();
 
     GameCompanion& companion_;
     ControlPanels panels_;

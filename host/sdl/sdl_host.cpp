@@ -355,6 +355,7 @@ bool CreateMainWindow(const char*) {
         return false;
     }
     d.pacer = desktop::FramePacer(d.window.RefreshMs());
+    host::UseClipboard([](const char* utf8) { return SDL_SetClipboardText(utf8) == 0; });
     if (!DeviceRoot().empty()) d.window.SetIcon(devicefs::Resolve(DeviceRoot(), kIconPicture));
     return true;
 }

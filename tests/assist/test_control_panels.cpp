@@ -98,8 +98,8 @@ TEST_F(PanelsInPlay, TheControlsAndTheSettingsByKeysAndPresses) {
 
     Key(host::kPlayerKeyControls);
     const auto rows = menu_->Panels().RowPlaces();
-    ASSERT_EQ(rows.size(), 8u);
-    companion_->OnPanelPress(rows[5][0] + 4, rows[5][1] + 4);  // Settings
+    ASSERT_EQ(rows.size(), 9u);
+    companion_->OnPanelPress(rows[6][0] + 4, rows[6][1] + 4);  // Settings
     ASSERT_TRUE(companion_->PanelTakesInput());
     EXPECT_EQ(menu_->Panels().Title(), "SETTINGS");
     Key(' ');  // winnable deals only
@@ -114,6 +114,54 @@ TEST_F(PanelsInPlay, TheControlsAndTheSettingsByKeysAndPresses) {
     companion_->OnPanelPress(2, 310);  // beside the panel: closed, nothing played
     EXPECT_FALSE(companion_->PanelTakesInput());
     host::SetMoveSoundOn(true);
+}
+
+std::string copied;  // what the test's clipboard was given last
+
+// Share this deal: the deal's name and command line on the clipboard, said
+// and on the status line; without a clipboard the same text is shown to be
+// copied by hand; with no deal on the table, nothing is.
+TEST_F(PanelsInPlay, ShareThisDealCopiesTheDealAndSaysWhat) {
+    EXPECT_EQ(assist::SharedDealText(4711), "Kestrel deal 4711 (kestrel --deal 4711)");
+    EXPECT_EQ(assist::SharedDealText(0), "Kestrel deal 0 (kestrel --deal 0)");
+    const host::ClipboardWriter recorder = [](const char* utf8) { copied = utf8; return true; };
+    const host::ClipboardWriter refusing = [](const char*) { return false; };
+    struct Case {
+        const char* name;
+        GameState state;
+        host::ClipboardWriter writer;
+        const char* copied;
+        const char* said;
+        const char* note;
+    } cases[] = {
+        {"a deal in play", GameState::Play, recorder, "Kestrel deal 4711 (kestrel --deal 4711)",
+         "Copied to the clipboard: Kestrel deal 4711 (kestrel --deal 4711).", " \u00b7 copied: Kestrel deal 4711 (kestrel --deal 4711)"},
+        {"no clipboard", GameState::Play, nullptr, "", "The clipboard cannot be used. To share this deal: Kestrel deal 4711 (kestrel --deal 4711).",
+         " \u00b7 to share: Kestrel deal 4711 (kestrel --deal 4711)"},
+        {"a clipboard that refuses", GameState::Play, refusing, "", "The clipboard cannot be used. To share this deal: Kestrel deal 4711 (kestrel --deal 4711).",
+         " \u00b7 to share: Kestrel deal 4711 (kestrel --deal 4711)"},
+        {"the title", GameState::Title, recorder, "", "No deal on the table yet.", nullptr},
+    };
+    gameRecord.dealSeed = 4711;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        copied.clear();
+        host::UseClipboard(c.writer);
+        gameRecord.gameState = c.state;
+        Key(host::kPlayerKeyControls);
+        const auto rows = menu_->Panels().RowPlaces();
+        ASSERT_EQ(rows.size(), 9u);
+        companion_->OnPanelPress(rows[5][0] + 4, rows[5][1] + 4);  // Share this deal
+        EXPECT_FALSE(companion_->PanelTakesInput());
+        companion_->BetweenSteps();
+        EXPECT_EQ(copied, c.copied);
+        ASSERT_FALSE(said_.empty());
+        EXPECT_EQ(said_.back(), c.said);
+        const std::string status = vdev::StatusText();
+        if (c.note != nullptr) EXPECT_NE(status.find(c.note), std::string::npos) << status;
+        else EXPECT_EQ(status.find("copied"), std::string::npos) << status;
+    }
+    host::UseClipboard(nullptr);
 }
 
 // A key that is not the panel's closes it and does what it always does.
