@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "assist/keep/keep_file.h"
+#include "game/board.h"
 #include "game/game_record.h"
+#include "gfx/surface.h"
 
 namespace assist {
 
@@ -98,6 +100,12 @@ std::optional<DealKeeper::Resumed> DealKeeper::ResumeIfAsked(UndoHistory* histor
     if (state != GameState::Deal || !titleSeen_ || gameRecord.replayDeal != 0) return std::nullopt;
     const std::unique_ptr<KeptDeal> deal = std::move(waiting_);
     PutBack(deal->states[deal->now].get());
+    // The card pictures may be another deck's than when it was kept: the
+    // board is drawn again with those loaded now (the same pixels when not).
+    if (gameRecord.gameState == GameState::Play) {
+        RedrawBoard();
+        surface.Present();
+    }
     history->Adopt(std::move(deal->states), deal->now);
     keptUndo_ = history->UndoCount();
     keptRedo_ = history->RedoCount();

@@ -174,7 +174,12 @@ test('settings are kept across a reload and a restart; the four-colour deck is f
   await page.waitForFunction(() => KestrelPage.stats.started);
   assert.ok(!fetched.some((path) => path.includes('four-colour')), 'a first visit fetches no four-colour pictures');
   await choose(page, 'Winnable deals only', true);
+  // The deck applies as the panel closes: the page starts again, on the deal its address asks for.
+  const reloaded = page.waitForEvent('load');
   await choose(page, 'Four-colour deck', true);
+  await reloaded;
+  await page.waitForFunction(() => KestrelPage.stats.started);
+  assert.equal(new URL(page.url()).hash, `#deal=${DEAL}`);
   await choose(page, 'Move sound', false);
   assert.equal(await stored(page), 'kestrel-settings 1\nwinnable=on\ndeck=four-colour\nsound=off\nkeys-seen=no\n');
 
@@ -213,6 +218,39 @@ test('settings are kept across a reload and a restart; the four-colour deck is f
   await again.locator('#screen').focus();
   await again.keyboard.press('Space');
   await again.waitForFunction(() => /winnable deal \d+/.test(document.getElementById('status').textContent));
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+// Clubs green, diamonds blue: pixels in the four-colour deck's inks.
+function inkCounts(pixels) {
+  let green = 0, blue = 0;
+  for (let i = 0; i < pixels.length; i += 4) {
+    const [r, g, b] = [pixels[i], pixels[i + 1], pixels[i + 2]];
+    if (g > 110 && r < 60 && b < 100) green++;
+    if (b > 185 && r < 60 && g < 120) blue++;
+  }
+  return { green, blue };
+}
+
+test('a deck picked with a deal in play shows at once, on the same deal with its history', async () => {
+  const { context, page, problems, table } = await dealt({});
+  await page.keyboard.press('Space');  // a draw: the deal now has a move to keep
+  const drawn = await waitForCanvas(page, (pixels) => differingPixels(pixels, table) > 0, 'the draw');
+  assert.equal(inkCounts(drawn).green, 0, 'the classic deck first');
+  const reloaded = page.waitForEvent('load');
+  await choose(page, 'Four-colour deck', true);
+  await reloaded;
+  // No tap from the player: the page puts the deal back by itself, in four colours.
+  const fourColour = await waitForCanvas(page, (pixels) => inkCounts(pixels).green > 50, 'green clubs');
+  assert.ok(inkCounts(fourColour).blue > 50, JSON.stringify(inkCounts(fourColour)));
+  await page.waitForFunction((deal) => document.getElementById('status').textContent.includes(`deal ${deal}`), DEAL);
+  assert.equal(new URL(page.url()).hash, '', "the deal's link would have dealt it afresh");
+  assert.equal(await dealShown(page), `Deal ${DEAL}`);
+  // The draw came back with it: Undo takes it back.
+  await page.locator('#screen').focus();
+  await page.keyboard.press('u');
+  await waitForCanvas(page, (pixels) => differingPixels(pixels, fourColour) > 0, 'the draw undone');
   assert.deepEqual(problems, []);
   await context.close();
 });

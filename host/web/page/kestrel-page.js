@@ -301,7 +301,10 @@ const KestrelPage = (() => {
       link.title = 'A link to this deal';
       dealLink.append(link);
     },
-    setStatus(text) { statusLine.textContent = text; },
+    setStatus(text) {
+      statusLine.textContent = text;
+      KestrelStrip.statusShown(text);
+    },
     showChoices: KestrelStrip.showChoices,
     // Notices stay, one after the other.
     showNotice(text) {
