@@ -137,9 +137,15 @@ wait_for 10 bash -c "[ \"\$('$probe' size $window)\" = '1024 1024' ]" || fail "f
 "$probe" shows "$window" "$work/dealt.png" 10000 || fail "not shown full screen"
 check_panels full-screen
 
-echo "== the settings panel, by keys: winnable deals on, kept in the file"
+echo "== Share this deal: the deal's name and command line copied, said on the title"
 click_at 3 120 300
 for (( i = 0; i < 5; i++ )); do key Down; done
+key Return
+wait_for 10 title_has " · copied: Kestrel deal [0-9]+ \\(kestrel --deal [0-9]+\\)$" || fail "the title is \"$(title)\""
+
+echo "== the settings panel, by keys: winnable deals on, kept in the file"
+click_at 3 120 300
+for (( i = 0; i < 6; i++ )); do key Down; done
 key Return
 key Return
 wait_for 10 grep -q "^winnable=on$" "$settings" || fail "winnable deals were not kept: $(cat "$settings")"
