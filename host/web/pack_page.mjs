@@ -29,8 +29,12 @@ function put(name, bytes) {
   served.push(name);
 }
 
-for (const name of ['index.html', 'kestrel-page.js', 'kestrel-solver.js', 'kestrel-strip.js', 'kestrel-strip.css', 'manifest.webmanifest'])
-  put(name, readFileSync(join(pageDir, name)));
+// The scripts' comment lines are for their readers here, not for every visitor's download.
+const withoutCommentLines = (text) => text.split('\n').filter((line) => !/^\s*\/\/ /.test(line) && line.trim() !== '//').join('\n');
+for (const name of ['index.html', 'kestrel-page.js', 'kestrel-solver.js', 'kestrel-strip.js', 'kestrel-strip.css', 'manifest.webmanifest']) {
+  const bytes = readFileSync(join(pageDir, name));
+  put(name, name.endsWith('.js') ? withoutCommentLines(bytes.toString('utf8')) : bytes);
+}
 for (const name of ['kestrel.js', 'kestrel.wasm']) put(name, readFileSync(join(programDir, name)));
 for (const icon of icons) put(basename(icon), readFileSync(icon));
 

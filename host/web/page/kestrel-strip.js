@@ -2,9 +2,8 @@
 // same player key goes to the game), Share hands on the deal's link, and
 // Settings opens the choices, which the game keeps in the page's storage.
 // Before the game starts it also tells the page whether the four-colour
-// pictures are wanted, so that they are fetched only then. A deck picked
-// applies when the panel closes: the page starts again, the deal in play
-// kept as on any leaving, and the new page puts that deal back at once.
+// pictures are wanted, so that they are fetched only then. Another deck
+// starts the page again, its deal in play put back.
 'use strict';
 
 const KestrelStrip = (() => {
@@ -19,15 +18,10 @@ const KestrelStrip = (() => {
   };
   let program = () => null;  // the running game's module, once there is one
   let deal = -1;             // the deal on the table
-  const stats = { keysSent: [], shared: null, deckReloads: 0 };
-  // The deal the page left to show another deck, to put back once the title offers it.
-  const BACK_AFTER_DECK = 'kestrel.back-after-deck';
-  let backTo = null;
-  try {
-    backTo = window.sessionStorage.getItem(BACK_AFTER_DECK);
-    window.sessionStorage.removeItem(BACK_AFTER_DECK);
-  } catch (_) { /* no storage: the title offers the deal as after any leaving */ }
-  let deckAtOpen = null;  // the deck when the panel opened
+  const stats = { keysSent: [], shared: null };
+  const BACK = 'kestrel.back';  // the deal left for another deck, put back once the title offers it
+  let backTo = null, deckAtOpen = null;
+  try { backTo = sessionStorage.getItem(BACK); sessionStorage.removeItem(BACK); } catch (_) { /* the title offers it */ }
 
   // The choices as the game last wrote them (kestrel.settings); the defaults without.
   function storedChoices() {
@@ -104,26 +98,19 @@ const KestrelStrip = (() => {
   document.getElementById('close-settings').addEventListener('click', closePanel);
   // Keys in the panel are the panel's (Escape closes it), never the game's.
   panel.addEventListener('keydown', (event) => event.stopPropagation());
+  // The pictures load once: another deck starts the page again, the deal in
+  // play kept as it goes; the address loses a link that would deal it afresh.
   panel.addEventListener('close', () => {
     document.getElementById('open-settings').focus({ preventScroll: true });
-    const deckChanged = deckAtOpen !== null && boxes.fourColour.checked !== deckAtOpen;
+    const changed = deckAtOpen !== null && boxes.fourColour.checked !== deckAtOpen;
     deckAtOpen = null;
-    if (deckChanged && program()) showOtherDeck();
-  });
-  // The pictures are loaded once, at the start: the page starts again. A deal
-  // on the table is kept as the page goes; its link would deal it afresh, so
-  // the address loses it, and the next page takes the kept deal back.
-  function showOtherDeck() {
-    stats.deckReloads++;
-    tell('The deck changes now.');
+    if (!changed || !program()) return;
     if (deal < 0) { location.reload(); return; }
-    try { window.sessionStorage.setItem(BACK_AFTER_DECK, String(deal)); } catch (_) { /* the title offers it */ }
+    try { sessionStorage.setItem(BACK, deal); } catch (_) { /* the title offers it */ }
     location.replace(location.pathname + location.search);
-  }
+  });
   function statusShown(text) {
-    if (backTo === null || !text.includes(`back to deal ${backTo} `)) return;
-    backTo = null;
-    send(32);  // Space on the title: the kept deal comes back
+    if (backTo !== null && text.includes(`back to deal ${backTo} `)) { backTo = null; send(32); }  // Space
   }
   for (const box of Object.values(boxes)) {
     box.addEventListener('change', () => {
@@ -151,10 +138,7 @@ const KestrelStrip = (() => {
 
   return {
     attach(getProgram) { program = getProgram; },
-    dealShown(number) {
-      deal = number;
-      if (number >= 0) backTo = null;  // a deal is on the table: nothing more to put back
-    },
+    dealShown(number) { deal = number; if (number >= 0) backTo = null; },
     statusShown,
     showChoices,
     extraFiles,
