@@ -1,6 +1,7 @@
 // The players' files on Windows: the C runtime's wide calls (they set errno
 // like POSIX's), UTF-16 paths, binary mode, and MoveFileExW to put a new
-// file in place of the old one.
+// file in place of the old one. The statistics and the settings share
+// %APPDATA%\Kestrel, the one folder a Windows player looks in.
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
@@ -50,6 +51,8 @@ std::string DataFolder(std::string* missing) {
     const std::wstring wide(appData);
     return text::Utf16ToUtf8(std::u16string(wide.begin(), wide.end())) + "\\Kestrel";
 }
+
+std::string ConfigFolder(std::string* missing) { return DataFolder(missing); }
 
 // Each part after the drive or share is made in turn; "C:\" itself is never made.
 bool MakeFolders(const std::string& folder) {
