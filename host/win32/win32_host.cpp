@@ -15,6 +15,7 @@
 #include "host/common/device_fs.h"
 #include "host/common/frame_pacer.h"
 #include "host/common/input_feed.h"
+#include "host/common/panel_router.h"
 #include "host/common/picture_check.h"
 #include "host/common/running_game.h"
 #include "host/device.h"
@@ -32,6 +33,7 @@ constexpr uint32_t kClockReadsBeforeRest = 3;  // a step's own reads (a deal's s
 struct Desktop {
     win32::Window window;
     host::InputFeed feed;
+    host::PanelRouter panels;  // the right button, F1 and ?, and an open panel's input
     desktop::FramePacer pacer{17};
     win32::MoveSound sound;
     HANDLE wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
@@ -121,6 +123,12 @@ void CheckPicture(const char* devicePath, int fd) {
 template <typename Opened, typename Open>
 Opened OpenGameFile(const char* devicePath, Opened failed, Open open, int (*descriptor)(Opened)) {
     if (DeviceRoot().empty()) return failed;  // already said
+    // The four-colour deck's own picture, where it has one.
+    const std::string deckPath = host::DeckPath(devicePath);
+    if (!deckPath.empty()) {
+        const Opened opened = open(DeviceRoot(), deckPath.c_str());
+        if (opened != failed) return opened;
+    }
     const Opened opened = open(DeviceRoot(), devicePath);
     if (opened == failed) {
         std::fprintf(stderr, "kestrel: cannot open %s\n", RealPathOf(devicePath).c_str());
@@ -140,14 +148,20 @@ void ShowWaitingFrame(Desktop& d) {
     d.pacer.Shown(now);
 }
 
+// A key or a press closes the players' panel and takes the assistant's mark
+// away: the player has moved on. A panel that takes keys answers them itself.
 void ClearPlayersOverlays(Desktop& d) {
+    if (host::PanelTakesInput()) return;
     d.window.ClearPanel();
     d.window.ClearMark();
 }
 
 void PumpWaiting() {
     MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);  // the typed characters: ? wherever the layout has it
+        DispatchMessageW(&message);
+    }
 }
 
 // Moves the window's messages into the feed: every one waiting, or with
@@ -181,6 +195,11 @@ void ConnectWindow(Desktop& d) {
         d.inputCame = true;
     };
     d.window.onKeyPressed = [&d] { ClearPlayersOverlays(d); };
+    d.window.onPanelInput = [&d](const host::PanelInput& in) {
+        const bool taken = d.panels.Take(in, d.feed);
+        d.inputCame = d.inputCame || taken;
+        return taken;
+    };
 }
 
 }  // namespace
@@ -276,6 +295,7 @@ std::FILE* StreamOpen(const char* devicePath, const char* mode) {
 }
 
 void PlaySoundAsync(const char* devicePath) {
+    if (!MoveSoundOn()) return;
     Host().sound.Play(DeviceRoot().empty() ? "" : devicefs::Resolve(DeviceRoot(), devicePath));
 }
 
