@@ -40,6 +40,7 @@
 #include "host/sdl/desktop_window.h"
 #include "host/sdl/device_root.h"
 #include "host/common/frame_pacer.h"
+#include "host/common/frame_store.h"
 #include "host/sdl/input_translator.h"
 #include "host/sdl/instance_channel.h"
 #include "host/sdl/move_sound.h"
@@ -50,7 +51,6 @@ namespace {
 constexpr const char* kWindowTitle = "Kestrel";
 constexpr int kNoDisplayExitCode = 2;
 constexpr const char* kIconPicture = "\\kestrel\\images\\1.bmp";  // the ace, as on the desktop's icon
-constexpr size_t kFramePixels = host::kFrameBytes / 2;
 constexpr uint32_t kClockReadsBeforeRest = 3;  // a step's own reads (a deal's seed, a wait's start)
 constexpr long kClockRestNs = 1000000;
 constexpr uint32_t kWakeEvent = SDL_USEREVENT;  // WakeGame's; nothing else here pushes user events
@@ -63,7 +63,6 @@ struct Desktop {
     desktop::MoveSound sound;
     std::unique_ptr<desktop::InstanceChannel> channel;
     bool displayOpen = false;
-    bool frameBegun = false;
     uint32_t clockReadsInStep = 0;
     bool woken = false;  // a WakeGame came since the last step boundary
     bool raisedRunningGame = false;  // this start only raised the running game
@@ -71,8 +70,7 @@ struct Desktop {
     bool touchHeld = false;          // a finger is down and has stayed where it went down
     uint32_t touchSince = 0;         // when it went down
     int touchX = 0, touchY = 0;      // where, in the window
-    uint16_t incoming[kFramePixels] = {};  // where the game copies a frame
-    uint16_t latest[kFramePixels] = {};    // the newest distinct frame, shown or waiting
+    desktop::FrameStore frames;
 };
 
 // Never destroyed, and no SDL_Quit at exit: hooks may still be called while
@@ -157,7 +155,7 @@ Opened OpenGameFile(const char* devicePath, Opened failed, Open open) {
 void ShowWaitingFrame(Desktop& d) {
     const uint32_t now = NowMs();
     if (!d.pacer.ShouldShow(now)) return;
-    d.window.Show(d.latest);
+    d.window.Show(d.frames.Latest());
     d.pacer.Shown(now);
 }
 
@@ -371,28 +369,24 @@ void DisplayResume() {
 
 uint16_t* FrameBegin() {
     Desktop& d = Host();
-    d.frameBegun = d.displayOpen;
-    return d.frameBegun ? d.incoming : nullptr;
+    return d.frames.Begin(d.displayOpen);
 }
 
 // A frame like the newest one is nothing new; a new one is shown at once
 // when a refresh has passed since the last, else when the next one has.
 void FrameEnd() {
     Desktop& d = Host();
-    if (!d.frameBegun) return;
-    d.frameBegun = false;
-    if (std::memcmp(d.incoming, d.latest, sizeof d.latest) == 0) return;
-    std::memcpy(d.latest, d.incoming, sizeof d.latest);
+    if (!d.frames.End()) return;
     d.pacer.NewFrame();
     ShowWaitingFrame(d);
 }
 
-const uint16_t* ShownFrame() { return Host().latest; }
+const uint16_t* ShownFrame() { return Host().frames.Latest(); }
 
 // Shown like a frame the game presented, paced alike.
 void ShowFrame(const uint16_t* pixels) {
     Desktop& d = Host();
-    std::memcpy(d.latest, pixels, sizeof d.latest);
+    d.frames.Put(pixels);
     d.pacer.NewFrame();
     if (d.window.IsOpen()) ShowWaitingFrame(d);
 }

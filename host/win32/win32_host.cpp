@@ -14,6 +14,7 @@
 #include "host/common/buttons.h"
 #include "host/common/device_fs.h"
 #include "host/common/frame_pacer.h"
+#include "host/common/frame_store.h"
 #include "host/common/input_feed.h"
 #include "host/common/panel_router.h"
 #include "host/common/picture_check.h"
@@ -27,7 +28,6 @@
 namespace {
 
 constexpr const char* kWindowTitle = "Kestrel";
-constexpr size_t kFramePixels = host::kFrameBytes / 2;
 constexpr uint32_t kClockReadsBeforeRest = 3;  // a step's own reads (a deal's seed, a wait's start)
 
 struct Desktop {
@@ -38,13 +38,11 @@ struct Desktop {
     win32::MoveSound sound;
     HANDLE wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     bool displayOpen = false;
-    bool frameBegun = false;
     bool inputCame = false;  // the last pump gave the feed something
     uint32_t clockReadsInStep = 0;
     bool woken = false;
     bool raisedRunningGame = false;
-    uint16_t incoming[kFramePixels] = {};
-    uint16_t latest[kFramePixels] = {};
+    desktop::FrameStore frames;
 };
 
 // Started from a command prompt, a windowed program has no standard output
@@ -144,7 +142,7 @@ int DescriptorOfStream(std::FILE* stream) { return stream != nullptr ? _fileno(s
 void ShowWaitingFrame(Desktop& d) {
     const uint32_t now = NowMs();
     if (!d.pacer.ShouldShow(now)) return;
-    d.window.Show(d.latest);
+    d.window.Show(d.frames.Latest());
     d.pacer.Shown(now);
 }
 
@@ -261,25 +259,21 @@ void DisplayResume() { Host().window.Repaint(); }
 
 uint16_t* FrameBegin() {
     Desktop& d = Host();
-    d.frameBegun = d.displayOpen;
-    return d.frameBegun ? d.incoming : nullptr;
+    return d.frames.Begin(d.displayOpen);
 }
 
 void FrameEnd() {
     Desktop& d = Host();
-    if (!d.frameBegun) return;
-    d.frameBegun = false;
-    if (std::memcmp(d.incoming, d.latest, sizeof d.latest) == 0) return;
-    std::memcpy(d.latest, d.incoming, sizeof d.latest);
+    if (!d.frames.End()) return;
     d.pacer.NewFrame();
     ShowWaitingFrame(d);
 }
 
-const uint16_t* ShownFrame() { return Host().latest; }
+const uint16_t* ShownFrame() { return Host().frames.Latest(); }
 
 void ShowFrame(const uint16_t* pixels) {
     Desktop& d = Host();
-    std::memcpy(d.latest, pixels, sizeof d.latest);
+    d.frames.Put(pixels);
     d.pacer.NewFrame();
     if (d.window.IsOpen()) ShowWaitingFrame(d);
 }
