@@ -86,16 +86,69 @@ void GameCompanion::BetweenSteps() {
         stats_ = openStats_();
         openStats_ = nullptr;
     }
+    if (openKeeper_) OpenKeeper();
+    ResumeIfAsked();
     player_.BetweenSteps();
+    if (!offerToSay_.empty()) player_.Tell(offerToSay_ + ".");  // after the greeting
+    offerToSay_.clear();
     undoKeys_.Look(player_.CatchUp());
     assistant_.BetweenSteps(gameRecord);
     SayWhatTheAssistantShows();
-    if (stats_ != nullptr)
-        stats_->BetweenSteps(gameRecord, {static_cast<uint32_t>(assistant_.HintsThisDeal()), undoKeys_.UndosThisDeal()});
+    if (stats_ != nullptr) stats_->BetweenSteps(gameRecord, Help());
+    if (keeper_ != nullptr) keeper_->BetweenSteps({history_, undoKeys_.Kept(), Progress()});
     // Last, so the deal that ends is recorded and told as it was.
     DrawWinnableDealIfAsked();
     if (stats_ != nullptr) stats_->NextDealWinnable(winnableDeal_);
     assistant_.SetDealWinnable(winnableDeal_);
+}
+
+// A deal asked for by number plays instead of the kept one, which then ends as quit.
+void GameCompanion::OpenKeeper() {
+    keeper_ = openKeeper_();
+    openKeeper_ = nullptr;
+    if (gameRecord.replayDeal == 0) {
+        offerToSay_ = keeper_->Offer();
+        assistant_.OfferOnTitle(offerToSay_);
+        return;
+    }
+    const std::unique_ptr<KeptDeal> dropped = keeper_->GiveUp();
+    if (dropped == nullptr || stats_ == nullptr) return;
+    const DealProgress& kept = dropped->progress;
+    stats_->Recorder().EndKept(dropped->states[dropped->now]->record, {kept.carried, kept.seconds},
+                               {kept.hints, kept.undos}, DealEnding::Quit);
+}
+
+// The first tap or Space on the title brings the kept deal back.
+void GameCompanion::ResumeIfAsked() {
+    if (keeper_ == nullptr) return;
+    const std::optional<DealKeeper::Resumed> resumed = keeper_->ResumeIfAsked(&history_);
+    if (!resumed) return;
+    const DealProgress& kept = resumed->progress;
+    assistant_.OfferOnTitle("");
+    assistant_.ResumeDeal(static_cast<int>(kept.hints));
+    undoKeys_.Adopt(resumed->wastes, kept.undos);
+    Moment now = player_.CatchUp();
+    if (resumed->wastes.now != 0) now.waste = resumed->wastes.now;  // the card the words named before
+    player_.JumpedTo(now);
+    player_.Tell("Back to deal " + std::to_string(gameRecord.dealSeed) + ". " +
+                 Sentence(now, now, {Attempt::Kind::Position, 0}));
+    if (stats_ != nullptr) stats_->Recorder().Resume(gameRecord, {kept.carried, kept.seconds});
+}
+
+DealHelp GameCompanion::Help() const {
+    return {static_cast<uint32_t>(assistant_.HintsThisDeal()), undoKeys_.UndosThisDeal()};
+}
+
+DealProgress GameCompanion::Progress() const {
+    DealProgress progress;
+    if (stats_ != nullptr) {
+        const DealRecorder::Progress inDeal = stats_->Recorder().InDeal();
+        progress.carried = inDeal.carried;
+        progress.seconds = inDeal.seconds;
+    }
+    progress.hints = Help().hints;
+    progress.undos = Help().undos;
+    return progress;
 }
 
 // A fresh deal is coming: with winnable deals only, one the solver clears is
@@ -155,7 +208,10 @@ void GameCompanion::SayWhatTheAssistantShows() {
 
 void GameCompanion::Finish() {
     player_.Farewell();
-    if (stats_ != nullptr) stats_->Finish(gameRecord);
+    const bool kept = keeper_ != nullptr && keeper_->Finish({history_, undoKeys_.Kept(), Progress()});
+    if (stats_ == nullptr) return;
+    if (kept) stats_->Recorder().Leave();
+    stats_->Finish(gameRecord);
 }
 
 }  // namespace assist

@@ -13,6 +13,7 @@
 #include "assist/assistant/analyst.h"
 #include "assist/assistant/assistant.h"
 #include "assist/access/player_companion.h"
+#include "assist/keep/deal_keeper.h"
 #include "assist/settings/settings.h"
 #include "assist/stats/stats_keeper.h"
 #include "assist/undo/undo.h"
@@ -45,6 +46,10 @@ public:
     using StatsOpener = std::function<std::unique_ptr<StatsKeeper>()>;
     // say: where the words go (empty for nowhere). The analyst outlives the companion.
     GameCompanion(PlayerCompanion::Say say, Analyst& analyst, bool verdictShown, StatsOpener openStats);
+    // Opens the kept deal once the game runs, after the statistics; none
+    // by default (nothing is kept). Called before the game starts.
+    using KeeperOpener = std::function<std::unique_ptr<DealKeeper>()>;
+    void KeepDealsWith(KeeperOpener openKeeper) { openKeeper_ = std::move(openKeeper); }
 
     // H asks for a hint, V turns the verdict on or off, S shows the
     // statistics; each makes no move and each is answered in words too. The
@@ -76,8 +81,9 @@ public:
     // The deal on the table was drawn among the winnable ones.
     bool DealWinnable() const { return winnableDeal_; }
 
-    // The program's main, once the game has ended: a deal still in play is
-    // recorded as quit, and the end is said.
+    // The program's main, once the game has ended (or the page goes): a
+    // deal still in play is kept for the next run, else recorded as quit,
+    // and the end is said.
     void Finish();
 
     const Assistant& Helper() const { return assistant_; }
@@ -89,6 +95,10 @@ public:
 
 private:
     void SayWhatTheAssistantShows();
+    void OpenKeeper();
+    void ResumeIfAsked();
+    DealProgress Progress() const;
+    DealHelp Help() const;  // what the player asked for in the deal so far, for the statistics
     void JumpAlongHistory(bool back, bool stylusHeld);
     void DrawWinnableDealIfAsked();
 
@@ -97,6 +107,9 @@ private:
     StatsOpener openStats_;
     std::unique_ptr<StatsKeeper> stats_;
     UndoHistory history_;
+    KeeperOpener openKeeper_;
+    std::unique_ptr<DealKeeper> keeper_;
+    std::string offerToSay_;  // the kept deal's offer, said once after the greeting
     UndoKeys undoKeys_{history_};
     Outlook saidOutlook_ = Outlook::kUnknown;  // the verdict said last on this deal
     bool verdictAsked_ = false;                // V turned it on: say it even if unchanged

@@ -21,6 +21,8 @@ xvfb=$!
 for (( tries = 0; tries < 600; tries++ )); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { echo "desktop_latency: Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
 export DISPLAY=:$(cat "$work/display") XDG_RUNTIME_DIR=$work/run XDG_DATA_HOME=$work/data
+# Kept deals and settings stay in the scratch folder, never the user's.
+export XDG_STATE_HOME=$work/state XDG_CONFIG_HOME=$work/config
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 # A player who has opened the keys panel before: the title bar no longer points at F1.
 export XDG_CONFIG_HOME=$work/config

@@ -31,6 +31,8 @@ Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/
 xvfb=$!
 until [ -s "$work/display" ]; do sleep 0.05; done
 export DISPLAY=:$(cat "$work/display") XDG_RUNTIME_DIR=$work/run XDG_DATA_HOME=$work/data
+# Kept deals and settings stay in the scratch folder, never the user's.
+export XDG_STATE_HOME=$work/state XDG_CONFIG_HOME=$work/config
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 # A player who has opened the keys panel before: the title bar no longer points at F1.
 export XDG_CONFIG_HOME=$work/config
@@ -43,7 +45,7 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 # Medians of STARTS starts of one program: "title_ms cpu_ms rss_kib".
 starts_of() {
   local program=$1 out=$work/$(basename "$1")
-  for run in $(seq "$starts"); do "$probe" "$program" 0 >"$out.$run"; sleep 0.5; done
+  for run in $(seq "$starts"); do rm -rf "$XDG_STATE_HOME"; "$probe" "$program" 0 >"$out.$run"; sleep 0.5; done
   for name in title_ms title_cpu_ms peak_rss_kib; do
     for run in $(seq "$starts"); do field "$name" "$out.$run"; done | median
   done | tr '\n' ' '
@@ -55,6 +57,7 @@ read -r sdl_ms sdl_cpu sdl_rss <<<"$(starts_of "$bin/kestrel-floor-sdl")"
 measure() {
   local name=$1 title cpu rss
   read -r title cpu rss <<<"$(starts_of "$bin/kestrel")"
+  rm -rf "$XDG_STATE_HOME"  # a fresh game: the title's tap deals
   "$probe" "$bin/kestrel" 10 >"$work/idle"
   awk -v n="$name" -v t="$title" -v c="$cpu" -v r="$(field peak_rss_kib "$work/idle")" \
       -v it="$(field idle_title_pct "$work/idle")" -v id="$(field idle_table_pct "$work/idle")" \

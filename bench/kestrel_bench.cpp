@@ -13,16 +13,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "assets/catalogue.h"
 #include "assist/assistant/analyst.h"
+#include "assist/keep/kept_deal.h"
+#include "assist/keep/kept_stores.h"
 #include "bench/against_floor.h"
 #include "bench/summary_reporter.h"
 #include "game/board.h"
 #include "game/game_flow.h"
 #include "game/game_record.h"
+#include "game/plays.h"
 #include "gfx/reference/plain_drawing.h"
 #include "gfx/surface.h"
 #include "host/virtual/virtual_device.h"
@@ -313,6 +317,68 @@ void BM_Snapshot(benchmark::State& state, bool restore) {
     state.counters["serialised_bytes"] = static_cast<double>(savestate::Serialise(*snapshot).size());
 }
 
+// ---- The kept deal ----
+
+// A dealt table with its whole stock drawn, the game taken before each draw
+// and after the last: 17 states, as a deal kept after 16 moves holds them.
+const std::vector<std::unique_ptr<savestate::Snapshot>>& DrawnHistory() {
+    static const auto* states = [] {
+        auto* taken = new std::vector<std::unique_ptr<savestate::Snapshot>>();
+        DealTable();
+        surface.Present();
+        for (int draw = 0; draw <= 16; ++draw) {
+            if (draw > 0) DrawFromStock();
+            taken->push_back(std::make_unique<savestate::Snapshot>());
+            savestate::Take(taken->back().get());
+        }
+        return taken;
+    }();
+    return *states;
+}
+
+// The first `count` states, the last of them the game now.
+assist::DealToKeep FirstStates(std::size_t count) {
+    assist::DealToKeep deal{{0, 95, 1, 0}, {}, count - 1};
+    for (std::size_t i = 0; i < count; ++i) deal.states.push_back(DrawnHistory()[i].get());
+    return deal;
+}
+
+// What the game does after each move: the history packed again with the
+// move's state new (the packer knew the rest), and with `write` also put in
+// place as the desktop keeps it (a new file, flushed, renamed over the old,
+// in the system's temporary folder). Its floor: one raw snapshot taken.
+void BM_KeepAfterMove(benchmark::State& state, bool write) {
+    if (!EnsureWorld(state)) return;
+    const std::size_t count = DrawnHistory().size();
+    const assist::DealToKeep before = FirstStates(count - 1), after = FirstStates(count);
+    char folder[] = "/tmp/kestrel-bench-kept-XXXXXX";
+    if (mkdtemp(folder) == nullptr) return state.SkipWithError("no scratch folder");
+    assist::FileKeptStore store(folder);
+    assist::KeptDealPacker packer;
+    static auto* raw = new savestate::Snapshot();
+    std::size_t keptBytes = 0;
+    bool written = true;
+    kbench::AgainstFloor(
+        state,
+        [&] {
+            const std::vector<uint8_t> bytes = packer.Pack(after);
+            keptBytes = bytes.size();
+            if (write) written = store.Write(bytes) && written;
+        },
+        [] {
+            savestate::Take(raw);
+            benchmark::DoNotOptimize(raw);
+            benchmark::ClobberMemory();
+        },
+        [&] { packer.Pack(before); });
+    store.Remove();
+    rmdir(folder);
+    if (!written) state.SkipWithError(("cannot write the kept deal: " + store.Problem()).c_str());
+    state.counters["states"] = static_cast<double>(count);
+    state.counters["kept_bytes"] = static_cast<double>(keptBytes);
+    state.counters["raw_snapshot_bytes"] = static_cast<double>(savestate::Serialise(*raw).size());
+}
+
 // ---- The assistant ----
 
 // A hint asked on a table that cannot be cleared: the verdict, then the
@@ -354,6 +420,12 @@ void RegisterAll() {
     benchmark::RegisterBenchmark("StartDeal", BM_StartDeal)->UseManualTime()->Unit(kMicrosecond);
     benchmark::RegisterBenchmark("Snapshot/take", BM_Snapshot, false)->UseManualTime()->Unit(kMicrosecond);
     benchmark::RegisterBenchmark("Snapshot/restore", BM_Snapshot, true)->UseManualTime()->Unit(kMicrosecond);
+    benchmark::RegisterBenchmark("KeptDeal/pack_after_a_move", BM_KeepAfterMove, false)
+        ->UseManualTime()
+        ->Unit(kMicrosecond);
+    benchmark::RegisterBenchmark("KeptDeal/pack_and_write_after_a_move", BM_KeepAfterMove, true)
+        ->UseManualTime()
+        ->Unit(kMicrosecond);
     benchmark::RegisterBenchmark("WholeGame/kestrel-sim", BM_WholeGame)->UseManualTime()->Unit(kMillisecond);
     // Deal 17 cannot be cleared from the start, and its best line is the web test's hint.
     benchmark::RegisterBenchmark("HintSearch/deal_17", BM_HintSearch, 17)->UseManualTime()->Unit(kMillisecond);

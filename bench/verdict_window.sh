@@ -27,6 +27,8 @@ Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp 3>"$work/display" 2>"$wor
 xvfb=$!
 until [ -s "$work/display" ]; do sleep 0.05; done
 export DISPLAY=:$(cat "$work/display") XDG_RUNTIME_DIR=$work/run XDG_DATA_HOME=$work/data SDL_AUDIODRIVER=dummy
+# Kept deals and settings stay in the scratch folder, never the user's.
+export XDG_STATE_HOME=$work/state XDG_CONFIG_HOME=$work/config
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 # A player who has opened the keys panel before: the title bar no longer points at F1.
 export XDG_CONFIG_HOME=$work/config

@@ -101,12 +101,14 @@ uint32_t GetWord(const uint8_t* in, std::size_t bytes) {
 template <typename T>
 using Bits = std::conditional_t<sizeof(T) == 2, uint16_t, uint32_t>;
 
+// Writes the field little-endian at *at and moves on.
 template <typename T>
-void Store(std::vector<uint8_t>* out, const T& field) {
+void Store(uint8_t** at, const T& field) {
     static_assert(sizeof(T) == 2 || sizeof(T) == 4, "fields are 16 or 32 bits");
     Bits<T> bits;
     std::memcpy(&bits, &field, sizeof field);
-    PutWord(out, bits, sizeof field);
+    for (std::size_t i = 0; i < sizeof field; ++i) (*at)[i] = static_cast<uint8_t>(bits >> (8 * i));
+    *at += sizeof field;
 }
 
 template <typename T>
@@ -189,7 +191,9 @@ std::vector<uint8_t> Serialise(const Snapshot& snapshot) {
     out.insert(out.end(), kMagic, kMagic + sizeof kMagic);
     PutWord(&out, kFormatVersion, 4);
     PutWord(&out, static_cast<uint32_t>(kBodyBytes), 4);
-    EachField(snapshot, [&out](const auto& field) { Store(&out, field); });
+    out.resize(kHeaderBytes + kBodyBytes);  // written in place: one field at a time costs no growth
+    uint8_t* at = out.data() + kHeaderBytes;
+    EachField(snapshot, [&at](const auto& field) { Store(&at, field); });
     PutWord(&out, Crc32(out.data(), out.size()), 4);
     return out;
 }

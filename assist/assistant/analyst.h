@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "solver/solver.h"
 
@@ -32,6 +33,12 @@ struct Answer {
 // a few milliseconds, a best line within about a tenth of a second.
 Answer Analyse(const Question& question);
 
+// The positions one move on, as the game makes them: a draw while the
+// stock lasts (the streak banked), then each column whose nearest card
+// plays on the waste (the streak doubled, or banked when the table is clear).
+std::vector<solver::Position> PositionsAfterOneMove(const solver::Position& position);
+bool SamePosition(const solver::Position& a, const solver::Position& b);
+
 class Analyst {
 public:
     virtual ~Analyst() = default;
@@ -43,27 +50,40 @@ public:
     virtual std::optional<Answer> Take() = 0;
 };
 
-// Answers on a worker thread of its own (the desktop): the game's steps
-// never wait for the solver.
+// Answers on a worker thread of its own (the desktop), started by the first
+// question: the game's steps never wait for the solver. While no question
+// waits, it works out the positions one move on from the last one asked, so
+// that a move's verdict is known in the very look that sees the move.
 class ThreadAnalyst final : public Analyst {
 public:
     // answered: called on the worker thread each time an answer is ready to
     // Take (the desktop wakes the game's wait for input with it); may be empty.
     explicit ThreadAnalyst(std::function<void()> answered = nullptr);
     ~ThreadAnalyst() override;  // lets the question in hand finish, then joins
+    // A question about a position already worked out is answered at once,
+    // ready for the Take that follows.
     void Ask(Question question) override;
     std::optional<Answer> Take() override;
+    // Positions one move on from the last question, worked out so far.
+    size_t KnownAhead();
 
 private:
     void Work();
+    void LookAheadFrom(const solver::Position& position);
 
+    struct Known {
+        solver::Position position;
+        Answer answer;
+    };
     std::mutex mutex_;
     std::condition_variable wake_;
     std::optional<Question> pending_;
     std::optional<Answer> done_;
+    std::vector<solver::Position> ahead_;  // one move on from the last question, still to work out
+    std::vector<Known> known_;             // ... and worked out
     bool stopping_ = false;
     std::function<void()> answered_;
-    std::thread worker_;  // last: starts once the rest is built
+    std::thread worker_;  // started by the first question
 };
 
 // Answers on the caller's thread, inside Take (hosts without threads): a

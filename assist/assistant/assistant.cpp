@@ -15,11 +15,6 @@ bool HoldsDealtTable(const GameRecord& record) {
     return record.gameState == GameState::Play || record.gameState == GameState::Menu || record.gameState == GameState::Cleared;
 }
 
-bool SamePosition(const solver::Position& a, const solver::Position& b) {
-    return a.columns == b.columns && a.wasteRank == b.wasteRank && a.stock == b.stock &&
-           a.superBonus == b.superBonus;
-}
-
 bool TableEmpty(const solver::Position& position) {
     for (const auto& column : position.columns)
         if (!column.empty()) return false;
@@ -109,6 +104,7 @@ StatusFacts Assistant::Facts(const GameRecord& record) const {
     facts.deal = record.dealSeed;
     facts.winnable = winnableDeal_;
     facts.hints = hints_;
+    if (record.gameState == GameState::Title) facts.titleOffer = offer_;
     if (!verdictShown_ || !position_) return facts;
     if (TableEmpty(*position_))
         facts.outlook = Outlook::kCleared;

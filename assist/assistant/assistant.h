@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "assist/assistant/analyst.h"
 #include "assist/assistant/status_text.h"
@@ -35,6 +36,11 @@ public:
     void AskHint();
     // Called when the player turns the verdict on or off (the V key).
     void ToggleVerdict() { verdictShown_ = !verdictShown_; }
+    // Called while a kept deal waits: the status line offers it on the title
+    // (empty: nothing waits).
+    void OfferOnTitle(std::string offer) { offer_ = std::move(offer); }
+    // Called right after a kept deal was put back: its hints so far.
+    void ResumeDeal(int hints) { hints_ = hints; }
 
     // Words the status line ends with (the desktop's " · F1: keys"); "" for none.
     void SetStatusEnd(const std::string& end) { statusEnd_ = end; }
@@ -71,6 +77,7 @@ private:
     int hints_ = 0;
     uint64_t hintCountedFor_ = 0;  // the generation the last counted hint was about
     std::string shown_;
+    std::string offer_;
     Outlook outlook_ = Outlook::kUnknown;
     std::optional<HintShown> hintShown_;
 };

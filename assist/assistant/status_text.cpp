@@ -19,6 +19,7 @@ const char* OutlookWords(Outlook outlook) {
 }  // namespace
 
 std::string StatusText(const StatusFacts& facts) {
+    if (!facts.titleOffer.empty()) return facts.titleOffer;
     std::string text = "Kestrel";
     if (facts.dealKnown) text += kSeparator + std::string(facts.winnable ? "winnable deal " : "deal ") + std::to_string(facts.deal);
     if (const char* words = OutlookWords(facts.outlook)) text += kSeparator + std::string(words);

@@ -16,12 +16,14 @@ struct StatusFacts {
     Outlook outlook = Outlook::kUnknown;  // kUnknown while the verdict is off or not ready
     bool noMoreMoves = false;             // the stock is empty and no card plays
     bool winnable = false;                // the deal was drawn among the winnable ones
+    std::string titleOffer;               // on the title: what the first tap does, when it does more than deal
 };
 
 // Called by the assistant whenever a fact changes, for example
 // "Kestrel · deal 4711 · can be cleared · 2 hints" ("winnable deal 4711"
 // when drawn among the winnable ones), or with a deal that
-// cannot go on "Kestrel · deal 4711 · no more moves".
+// cannot go on "Kestrel · deal 4711 · no more moves"; on the title with a
+// kept deal, the offer alone.
 std::string StatusText(const StatusFacts& facts);
 
 }  // namespace assist

@@ -25,6 +25,10 @@ std::string DataFolder(std::string* missing);
 // *missing, as above.
 std::string ConfigFolder(std::string* missing);
 
+// This user's folder for the game's state (the deal in play kept):
+// $XDG_STATE_HOME/kestrel (else $HOME/.local/state/kestrel) on POSIX, the
+// data folder on Windows; empty when the environment names none.
+std::string StateFolder(std::string* missing);
 // The folder and its parents, the last one private to the user; true when it
 // is (now) a folder.
 bool MakeFolders(const std::string& folder);

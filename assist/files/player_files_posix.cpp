@@ -29,6 +29,7 @@ std::string XdgFolder(const char* variable, const char* homeFolder, std::string*
 
 std::string DataFolder(std::string* missing) { return XdgFolder("XDG_DATA_HOME", "/.local/share", missing); }
 std::string ConfigFolder(std::string* missing) { return XdgFolder("XDG_CONFIG_HOME", "/.config", missing); }
+std::string StateFolder(std::string* missing) { return XdgFolder("XDG_STATE_HOME", "/.local/state", missing); }
 
 namespace {
 

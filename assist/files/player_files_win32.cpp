@@ -53,6 +53,7 @@ std::string DataFolder(std::string* missing) {
 }
 
 std::string ConfigFolder(std::string* missing) { return DataFolder(missing); }
+std::string StateFolder(std::string* missing) { return DataFolder(missing); }
 
 // Each part after the drive or share is made in turn; "C:\" itself is never made.
 bool MakeFolders(const std::string& folder) {

@@ -32,6 +32,9 @@ public:
     void OpenPanel(const GameRecord& record);
     // Called once the game has ended: a deal in play ends as quit.
     void Finish(const GameRecord& record);
+    // A deal kept beyond a run (assist/keep): see DealRecorder.
+    DealRecorder& Recorder() { return recorder_; }
+    const DealRecorder& Recorder() const { return recorder_; }
 
     const Journal& Records() const { return journal_; }
     // The text of the panel shown last, one string for each thing said (not

@@ -1,5 +1,6 @@
 #include "assist/stats/stats_recorder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -65,6 +66,25 @@ void DealRecorder::Begin(const GameRecord& record) {
     carried_ = record.score;
     help_ = {};
     startMs_ = monotonicMs_();
+    earlierMs_ = 0;
+}
+
+DealRecorder::Progress DealRecorder::InDeal() const {
+    if (!inDeal_) return {};
+    const uint64_t ms = earlierMs_ + (monotonicMs_() - startMs_);
+    return {carried_, static_cast<uint32_t>(std::min<uint64_t>(ms / 1000, kMaxSeconds))};
+}
+
+void DealRecorder::Resume(const GameRecord& record, Progress before) {
+    Begin(record);
+    carried_ = before.carried;
+    earlierMs_ = static_cast<uint64_t>(before.seconds) * 1000;
+}
+
+void DealRecorder::EndKept(const GameRecord& record, Progress before, DealHelp help, DealEnding ending) {
+    Resume(record, before);
+    help_ = help;
+    End(record, ending);
 }
 
 void DealRecorder::End(const GameRecord& record, DealEnding ending) {
@@ -78,7 +98,7 @@ void DealRecorder::End(const GameRecord& record, DealEnding ending) {
     entry.moves = static_cast<uint32_t>(TABLE_CARDS) - entry.left + draws;
     entry.hints = help_.hints;
     entry.undos = help_.undos;
-    uint64_t elapsedMs = monotonicMs_() - startMs_;
+    uint64_t elapsedMs = earlierMs_ + (monotonicMs_() - startMs_);
     entry.seconds = static_cast<uint32_t>(std::min<uint64_t>(elapsedMs / 1000, kMaxSeconds));
     entry.date = calendar_();
     entry.winnable = winnable_;

@@ -37,6 +37,22 @@ public:
     // cleared when its table was cleared.
     void Finish(const GameRecord& record);
 
+    // ---- A deal kept beyond a run (assist/keep) ----
+    struct Progress {
+        uint32_t carried = 0;  // the score the deal started with
+        uint32_t seconds = 0;  // time played, earlier runs included
+    };
+    // The deal in play so far; zeros when none is.
+    Progress InDeal() const;
+    // Called right after a kept deal was put back: it goes on from there.
+    void Resume(const GameRecord& record, Progress before);
+    // Called for a kept deal that will not come back (record: its game when
+    // kept): it ends now, with what it counted before.
+    void EndKept(const GameRecord& record, Progress before, DealHelp help, DealEnding ending);
+    // Called when the deal in play is kept to go on next run: it has not
+    // ended, so Finish records nothing for it.
+    void Leave() { inDeal_ = false; }
+
 private:
     void Begin(const GameRecord& record);
     void End(const GameRecord& record, DealEnding ending);
@@ -52,6 +68,7 @@ private:
     uint32_t carried_ = 0;
     DealHelp help_;
     uint64_t startMs_ = 0;
+    uint64_t earlierMs_ = 0;  // played in earlier runs, for a kept deal
 };
 
 // Cards still on the table of the record.

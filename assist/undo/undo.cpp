@@ -101,4 +101,22 @@ bool UndoHistory::Redo() {
     return true;
 }
 
+UndoHistory::Timeline UndoHistory::Moments() const {
+    Timeline timeline;
+    if (last_ == nullptr) return timeline;
+    for (const Kept& state : undo_) timeline.states.push_back(state.get());
+    timeline.now = timeline.states.size();
+    timeline.states.push_back(last_.get());
+    for (auto state = redo_.rbegin(); state != redo_.rend(); ++state) timeline.states.push_back(state->get());
+    return timeline;
+}
+
+void UndoHistory::Adopt(std::vector<Kept> states, std::size_t now) {
+    Forget();
+    for (std::size_t i = 0; i < now; ++i) undo_.push_back(std::move(states[i]));
+    for (std::size_t i = states.size(); i > now + 1; --i) redo_.push_back(std::move(states[i - 1]));
+    Spare(std::move(states[now]));
+    last_ = TakeNow();
+}
+
 }  // namespace assist

@@ -40,6 +40,21 @@ public:
     std::size_t UndoCount() const { return undo_.size(); }
     std::size_t RedoCount() const { return redo_.size(); }
 
+    // ---- The history beyond this run (assist/keep) ----
+    struct Timeline {
+        std::vector<const savestate::Snapshot*> states;  // the undo states oldest first, the game now, then redo's, the next first
+        std::size_t now = 0;                             // the index of the game now
+    };
+    Timeline Moments() const;
+    // Called between steps: the deal in play as the last look saw it in play
+    // (in the menu, as it was before it opened); empty before any look in
+    // play. Valid until the next call that changes the history.
+
+    void Adopt(std::vector<std::unique_ptr<savestate::Snapshot>> states, std::size_t now);
+    // Called between steps, in play, right after the game was put back to
+    // states[now]: the others become the undo and redo states, as Moments
+    // gave them; what was kept before is forgotten.
+
 private:
     using Kept = std::unique_ptr<savestate::Snapshot>;
     Kept TakeNow();

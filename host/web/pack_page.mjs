@@ -29,7 +29,7 @@ function put(name, bytes) {
   served.push(name);
 }
 
-for (const name of ['index.html', 'kestrel-page.js', 'kestrel-strip.js', 'kestrel-strip.css', 'manifest.webmanifest'])
+for (const name of ['index.html', 'kestrel-page.js', 'kestrel-solver.js', 'kestrel-strip.js', 'kestrel-strip.css', 'manifest.webmanifest'])
   put(name, readFileSync(join(pageDir, name)));
 for (const name of ['kestrel.js', 'kestrel.wasm']) put(name, readFileSync(join(programDir, name)));
 for (const icon of icons) put(basename(icon), readFileSync(icon));

@@ -423,8 +423,8 @@ void SetPanel(const uint16_t* pixels, const PanelPlace& place) {
     PageSetPanel(rgba.data(), place.x, place.y, place.w, place.h);
 }
 
-// No threads in the browser (its analyst answers inline): nothing to wake.
-void WakeGame() {}
+// The solver's worker answered: the game's wait for input ends.
+void WakeGame() { PageInputWaiting(); }
 
 // Each tab plays its own game.
 bool OtherInstanceRunning() { return false; }

@@ -1,7 +1,8 @@
 // The desktop program's entry: reads the command line, registers the
 // players' companion (keyboard play, words, the assistant, statistics), then
 // hands over to WinMain as the device's start-up code did, with the program's
-// own instance. When the game ends, a deal still in play is recorded.
+// own instance. When the game ends, a deal still in play is kept for the next
+// run (else recorded).
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "assist/controls/controls_menu.h"
 #include "assist/deal_request.h"
 #include "assist/game_companion.h"
+#include "assist/keep/deal_keeper.h"
 #include "assist/settings/settings.h"
 #include "assist/stats/stats_journal.h"
 #include "assist/stats/stats_keeper.h"
@@ -78,6 +80,7 @@ int main(int argc, char** argv) {
     host::SetFourColourDeck(settings.Current().deck == assist::Deck::FourColour);
     assist::GameCompanion companion(options.announce ? PrintLine : assist::PlayerCompanion::Say(), analyst,
                                     options.verdict, OpenStats);
+    companion.KeepDealsWith([] { return assist::OpenFileKeeper("", SayOnStderr); });
     companion.UseSettings(&settings);
     companion.PointAtKeys();
     assist::ControlsMenu controls(companion);  // the right button, a long press, F1 and ?

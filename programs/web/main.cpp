@@ -1,16 +1,18 @@
 // The browser program's entry: the page passes "--deal N" when its address
 // asks for deal N, read with the programs' one option table; the players'
-// companion (keyboard play, words in the live region, the assistant,
-// statistics in the page's storage) is registered; then the game runs as
+// companion (keyboard play, words in the live region, the assistant with
+// its solver in the page's worker, statistics in the page's storage) is registered; then the game runs as
 // the device's start-up code ran it. When its loop
 // ends, or the page goes, a deal still in play is recorded.
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "assist/assistant/analyst.h"
 #include "assist/deal_request.h"
 #include "assist/game_companion.h"
+#include "assist/keep/deal_keeper.h"
+#include "assist/keep/kept_stores.h"
 #include "assist/settings/settings.h"
 #include "assist/stats/stats_keeper.h"
 #include "assist/stats/stats_keyed_store.h"
@@ -19,6 +21,7 @@
 #include "host/web/web_page.h"
 #include "platform/system.h"
 #include "programs/common/options.h"
+#include "programs/web/worker_analyst.h"
 
 namespace {
 
@@ -94,6 +97,11 @@ private:
     std::string problem_;
 };
 
+PageStorage& Storage() {
+    static PageStorage storage;  // outlives the journal, the settings and the keeper
+    return storage;
+}
+
 void Say(const std::string& sentence) { web::Announce(sentence.c_str()); }
 // The journal's notices are phrases ("statistics are off: ..."); under the picture, sentences.
 void Notice(const std::string& line) {
@@ -103,7 +111,8 @@ void Notice(const std::string& line) {
     web::ShowNotice(sentence.c_str());
 }
 
-// Closing the tab is the window closed on the desktop: a deal in play ends as quit.
+// Closing the tab is the window closed on the desktop: a deal in play is kept
+// (else ends as quit); the page marks it left once this returns.
 void RecordDealInPlay() {
     if (playing != nullptr) playing->Finish();
 }
@@ -113,26 +122,33 @@ void ShowStatsPanel(const uint16_t* pixels) {
     host::SetPanel(pixels, {assist::kPanelX, assist::kPanelY, assist::kPanelWidth, assist::kPanelHeight});
 }
 
-PageStorage& Storage() {
-    static PageStorage storage;  // outlives the journal and the settings
-    return storage;
-}
-
 std::unique_ptr<assist::StatsKeeper> OpenStats() {
     PageStorage& storage = Storage();
     return std::make_unique<assist::StatsKeeper>(assist::OpenKeyedJournal(storage, web::PageName(), Notice),
                                                  ShowStatsPanel);
 }
 
+int64_t WallMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// The deal in play, in the page's storage under this page's name.
+std::unique_ptr<assist::DealKeeper> OpenKeeper() {
+    return std::make_unique<assist::DealKeeper>(
+        std::make_unique<assist::KeyedKeptStore>(Storage(), web::PageName(), WallMs), Notice);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     ReadArguments(argc, argv);
-    assist::InlineAnalyst analyst;
+    web::WorkerAnalyst analyst;  // the solver answers in the page's worker
     // The page fetched the four-colour pictures before the game starts when they were chosen.
     assist::SettingsKeeper settings(assist::KeyedSettingsStore(Storage()), {}, Notice);
     host::SetFourColourDeck(settings.Current().deck == assist::Deck::FourColour);
     assist::GameCompanion companion(Say, analyst, false, OpenStats);
+    companion.KeepDealsWith(OpenKeeper);
     companion.UseSettings(&settings);
     host::SetCompanion(&companion);
     playing = &companion;

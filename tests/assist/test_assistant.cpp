@@ -253,6 +253,64 @@ TEST_F(AssistantTest, VerdictsOfPlayedPositionsEqualKestrelSolve) {
     EXPECT_GT(stuck, 0) << "greedy play never lost a deal: the test saw only one answer";
 }
 
+// The positions worked out ahead are the game's own: after each move of a
+// clearing line, and of greedy play that runs out of moves, the table is one
+// of them, and there is one for each move the rules allow.
+TEST_F(AssistantTest, PositionsOneMoveOnAreTheGamesOwn) {
+    assist::InlineAnalyst analyst;
+    assist::Assistant assistant(analyst, false);
+    for (const int32_t seed : {3, 17, 4711}) {
+        game_fixture::ResetWorld();
+        DealFromTitle(assistant, seed);
+        const solver::Verdict verdict = solver::Solve(solver::DealPosition(seed));
+        for (size_t move = 0; move < 60 && gameRecord.gameState == GameState::Play; ++move) {
+            const solver::Position before = solver::PositionOf(gameRecord);
+            const std::vector<solver::Position> after = assist::PositionsAfterOneMove(before);
+            std::vector<solver::Move> allowed;
+            if (!before.stock.empty()) allowed.push_back({0});
+            for (int column = 1; column <= COLUMNS; ++column)
+                if (!before.columns[column - 1].empty() &&
+                    solver::Matches(solver::RankOf(before.columns[column - 1].back()), before.wasteRank))
+                    allowed.push_back({column});
+            ASSERT_EQ(after.size(), allowed.size()) << "seed " << seed << " move " << move;
+            if (allowed.empty()) break;
+            const solver::Move next = move < verdict.moves.size() ? verdict.moves[move] : allowed.back();
+            PlayMove(assistant, next);
+            const solver::Position now = solver::PositionOf(gameRecord);
+            bool found = false;
+            for (const solver::Position& position : after) found = found || assist::SamePosition(position, now);
+            EXPECT_TRUE(found) << "seed " << seed << " move " << move << " (column " << next.column << "): "
+                               << solver::PositionText(now);
+        }
+    }
+}
+
+// Once the positions one move on are worked out, a move's verdict is on
+// the status line in the look that first sees the move.
+TEST_F(AssistantTest, AMovesVerdictComesInTheLookThatSeesIt) {
+    assist::ThreadAnalyst analyst;
+    assist::Assistant assistant(analyst, true);
+    for (const int32_t seed : {10, 27, 4711}) {
+        game_fixture::ResetWorld();
+        DealFromTitle(assistant, seed);
+        for (int move = 0; move < 4 && gameRecord.gameState == GameState::Play; ++move) {
+            ASSERT_TRUE(StepUntilSaid(assistant, "clear")) << assistant.Status();
+            const solver::Position now = solver::PositionOf(gameRecord);
+            const size_t ahead = assist::PositionsAfterOneMove(now).size();
+            if (ahead == 0) break;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (analyst.KnownAhead() < ahead && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ASSERT_EQ(analyst.KnownAhead(), ahead) << "seed " << seed;
+            PlayMove(assistant, now.stock.empty() ? solver::Solve(now).moves.front() : solver::Move{0});
+            assistant.BetweenSteps(gameRecord);  // the first look at the move
+            const bool clearable = solver::Solve(solver::PositionOf(gameRecord)).clearable;
+            EXPECT_NE(assistant.Status().find(clearable ? "can be cleared" : "cannot be cleared any more"), std::string::npos)
+                << "seed " << seed << " move " << move << ": " << assistant.Status();
+        }
+    }
+}
+
 // Each hint, played through the real game, leads on to a cleared table.
 TEST_F(AssistantTest, FollowingTheHintsClearsAClearableDeal) {
     assist::ThreadAnalyst analyst;

@@ -24,6 +24,7 @@ pids+=($!)
 wait_for 30 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/logs/xvfb.log")"
 export DISPLAY=:$(cat "$work/display")
 export XDG_RUNTIME_DIR=$work/run XDG_DATA_HOME=$work/data HOME=$work/home SDL_AUDIODRIVER=dummy
+export XDG_STATE_HOME=$work/state XDG_CONFIG_HOME=$work/config
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 # A player who has opened the keys panel before: the title bar no longer points at F1.
 export XDG_CONFIG_HOME=$work/config
@@ -192,8 +193,8 @@ read -r count box <<<"$("$probe" diff "$work/stuck.png" "$work/hint-stock.png")"
 [ "$box" = "$(mark_area D)" ] || fail "the hint changed $count pixels in $box, not the outline round the stock"
 quit_kestrel
 
-echo "== statistics: deal $flip cleared by keys (one hint taken), the next deal quit by Ctrl+Q after a draw"
-export XDG_DATA_HOME=$work/stats
+echo "== statistics: deal $flip cleared by keys (one hint taken), the next deal kept at Ctrl+Q after a draw, then given up for a deal by number"
+export XDG_DATA_HOME=$work/stats XDG_STATE_HOME=$work/stats-state
 start_kestrel --deal "$flip" --verdict
 xdotool key space
 expect_title "Kestrel · deal $flip · can be cleared"
@@ -214,6 +215,13 @@ next=$(title | sed -n 's/^Kestrel · deal \([0-9]*\) .*/\1/p')
 # One draw, so that the next deal was played (a deal left untouched is not counted).
 xdotool key space
 quit_kestrel
+[ -s "$XDG_STATE_HOME/kestrel/deal.kept" ] || fail "the deal in play was not kept"
+grep -Eq "^.{16}  +$next  " <("$kestrel" --stats) && fail "the kept deal $next was recorded when the window closed"
+# A deal by number plays instead: the kept deal ends, as quit.
+start_kestrel --deal "$flip"
+expect_title "Kestrel · deal $flip"
+quit_kestrel
+[ ! -e "$XDG_STATE_HOME/kestrel/deal.kept" ] || fail "the deal given up is still kept"
 [ ! -s "$work/logs/kestrel.err" ] || fail "kestrel said: $(cat "$work/logs/kestrel.err")"
 
 "$kestrel" --stats >"$work/logs/stats.out" 2>"$work/logs/stats.err" || fail "kestrel --stats ended with $?"
@@ -241,6 +249,7 @@ echo "== a statistics folder that cannot be written: the game plays, says so onc
 : >"$work/a-file"
 # XDG_DATA_HOME below a regular file (no one, root included, makes a folder
 # there); a relative XDG_DATA_HOME, which does not count, with HOME below the file.
+# The kept deal's folder cannot be made either: that is said once too.
 cases=("$work/a-file/data|$work/home|$work/a-file/data/kestrel"
        "relative/data|$work/a-file/home|$work/a-file/home/.local/share/kestrel")
 for case in "${cases[@]}"; do
@@ -250,14 +259,15 @@ for case in "${cases[@]}"; do
   touch "$work/logs/marker"
   sleep 1.1  # file times have a second's grain on some file systems
   : >"$work/logs/kestrel.err"
-  in=$work/cwd XDG_DATA_HOME=$data HOME=$home start_kestrel --deal "$flip" --verdict
+  in=$work/cwd XDG_DATA_HOME=$data XDG_STATE_HOME=$work/a-file/state HOME=$home start_kestrel --deal "$flip" --verdict
   xdotool key space
   expect_title "Kestrel · deal $flip · can be cleared"
   xdotool key space
   expect_title "Kestrel · deal $flip · cannot be cleared any more"
   xdotool key s
   quit_kestrel
-  [ "$(cat "$work/logs/kestrel.err")" = "kestrel: statistics are off: cannot write $folder (cannot make the folder: Not a directory)" ] ||
+  [ "$(cat "$work/logs/kestrel.err")" = "kestrel: statistics are off: cannot write $folder (cannot make the folder: Not a directory)
+kestrel: deals in play are not kept: cannot write $work/a-file/state/kestrel (cannot make the folder: Not a directory)" ] ||
     fail "with XDG_DATA_HOME=$data HOME=$home kestrel said: $(cat "$work/logs/kestrel.err")"
   find "$work" -not -path "$work/logs*" | sort >"$work/logs/files.after"
   diff "$work/logs/files.before" "$work/logs/files.after" >/dev/null ||

@@ -50,9 +50,16 @@ Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp 3>"$work/display" 2>"$wor
 pids+=($!)
 wait_for 30 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=:$(cat "$work/display")
-# The statistics of this run stay in the scratch folder, never the user's.
+# The statistics and kept deals of this run stay in the scratch folder, never the user's.
 export XDG_RUNTIME_DIR=$work/run XDG_DATA_HOME=$work/data SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
-export XDG_CONFIG_HOME=$work/config
+# Each start that expects a fresh game gets state and settings folders of its own:
+# a deal left in play by the start before would wait on its title.
+starts=0
+fresh_state() {
+  starts=$(( starts + 1 ))
+  export XDG_STATE_HOME=$work/state-$starts XDG_CONFIG_HOME=$work/config-$starts
+}
+fresh_state
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 export XPROBE_DUMP=$work/seen.png
 # In the sanitizer build: leaks of the system libraries SDL starts are theirs.
@@ -178,6 +185,7 @@ await_exit "$first" 10
 [ ! -e "$XDG_RUNTIME_DIR/kestrel.sock" ] || fail "the instance socket was left behind"
 
 echo "== the keyboard: a deal by Space, told in words"
+fresh_state
 "$kestrel" --announce >"$work/announce.log" 2>>"$work/kestrel.log" &
 pids+=($!)
 kestrel_pid=$!
@@ -276,6 +284,7 @@ await_exit "$kestrel_pid" 10
 [ "$code" -eq 0 ] || fail "Ctrl+Q after keyboard play: exit code $code"
 
 echo "== closing the window ends the game with 0"
+fresh_state
 start_kestrel
 "$probe" shows "$window" "$title" 30000 || fail "title not shown"
 "$probe" close "$window"
@@ -307,6 +316,7 @@ echo "== so far the games said nothing: no library spoke on their standard error
 
 echo "== on a 30-bit display the game plays; with the system's own sound, at most one line of the game's about it"
 other_display 30
+fresh_state
 SDL_AUDIODRIVER= start_kestrel "$work/own-sound.log"
 "$probe" shows "$window" "$title" 30000 || fail "title not shown on a 30-bit display"
 tap "$window" 240 580

@@ -67,7 +67,7 @@ quit_kestrel() {
   await_exit "$1" 10
 }
 
-echo "== --announce | head -1: the reader goes, the game plays on and records its deal"
+echo "== --announce | head -1: the reader goes, the game plays on and keeps its deal"
 fresh_folders pipe
 mkfifo "$work/words"
 head -1 <"$work/words" >"$work/logs/first-line" &
@@ -86,6 +86,13 @@ xdotool key --delay 100 space w w space
 quit_kestrel "$game"
 [ "$code" -eq 0 ] || fail "the game ended with $code when its reader went away: $(cat "$work/logs/pipe.err")"
 [ ! -s "$work/logs/pipe.err" ] || fail "kestrel said: $(cat "$work/logs/pipe.err")"
+# Kept for the next start; a deal by number then ends it as quit, with its draw.
+[ -s "$XDG_STATE_HOME/kestrel/deal.kept" ] || fail "the deal in play was not kept"
+"$kestrel" --deal 1 2>"$work/logs/pipe.err" &
+pids+=($!)
+game=$!
+await_window "$game"
+quit_kestrel "$game"
 "$kestrel" --stats --json >"$work/logs/stats.json" 2>&1 || fail "kestrel --stats --json ended with $?"
 python3 - "$work/logs/stats.json" <<'PY' || fail "the deal was not recorded: $(cat "$work/logs/stats.json")"
 import json, sys

@@ -109,6 +109,16 @@ xdotool keydown ctrl keydown q sleep 0.15 keyup q keyup ctrl
 await_exit "$kestrel_pid" 10
 [ "$code" -eq 0 ] || fail "Ctrl+Q: exit code $code"
 [ ! -s "$work/logs/kestrel.err" ] || fail "kestrel said: $(cat "$work/logs/kestrel.err")"
+# The deal is kept at Ctrl+Q; a deal by number at the next start ends it, as quit, with its undos.
+[ -s "$XDG_STATE_HOME/kestrel/deal.kept" ] || fail "the deal in play was not kept"
+"$kestrel" --deal 1 2>>"$work/logs/kestrel.err" &
+pids+=($!)
+kestrel_pid=$!
+window=$("$probe" window "$kestrel_pid" 30000) || fail "no kestrel window"
+"$probe" focus "$window"
+xdotool keydown ctrl keydown q sleep 0.15 keyup q keyup ctrl
+await_exit "$kestrel_pid" 10
+[ ! -s "$work/logs/kestrel.err" ] || fail "kestrel said: $(cat "$work/logs/kestrel.err")"
 grep -q "^kestrel-stats 1 deal=$seed end=quit .* moves=5 hints=0 undos=3 seconds=" "$work/data/kestrel/stats.journal" ||
   fail "the journal holds: $(cat "$work/data/kestrel/stats.journal")"
 "$kestrel" --stats --json >"$work/logs/stats.json" 2>"$work/logs/stats.err" || fail "kestrel --stats --json ended with $?"

@@ -1,14 +1,18 @@
 // kestrel-fuzz-seeds OUTDIR: the hand-made part of the fuzzers' seed corpus
 // (the art tool makes the rest): edge-sized picture files, simulator scripts,
 // and message sequences for the window procedure target, in its encoding
-// (see fuzz_window_proc.cpp), and statistics journals.
+// (see fuzz_window_proc.cpp), statistics journals and kept deals.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "assist/keep/kept_deal.h"
 #include "assist/stats/stats_journal.h"
 #include "game/touch_zones.h"
 #include "gfx/surface.h"
@@ -97,6 +101,35 @@ bool WriteJournalSeeds(const fs::path& folder) {
            Write(folder / "damaged.journal", damaged) && Write(folder / "empty.journal", std::string());
 }
 
+// Kept deals of states made by hand (a shuffled deck, cards on the table, a
+// frame of stripes), each state a move on from the one before: one state,
+// three with the game now in the middle.
+bool WriteKeptDealSeeds(const fs::path& folder) {
+    std::vector<std::unique_ptr<savestate::Snapshot>> states;
+    for (int k = 0; k < 3; ++k) {
+        auto state = std::make_unique<savestate::Snapshot>();
+        state->record.gameState = GameState::Play;
+        state->record.dealSeed = 4711;
+        for (int position = 1; position <= DECK_CARDS; ++position) state->record.Deck[position] = (position * 7) % DECK_CARDS + 1;
+        for (int column = 1; column <= COLUMNS; ++column)
+            for (int row = 1; row <= ROWS - (column <= k ? 1 : 0); ++row) state->record.Tableau[column][row] = column * ROWS + row - 5;
+        state->record.cardsDealt = 36 + k;
+        state->record.score = static_cast<uint32_t>(50 * k);
+        for (std::size_t pixel = 0; pixel < BACK_BUFFER_PIXELS; ++pixel)
+            state->backBuffer[pixel] = static_cast<uint16_t>(pixel / 256 % 5 * 0x1111);
+        for (std::size_t pixel = 0; pixel < static_cast<std::size_t>(40 * k); ++pixel)
+            state->backBuffer[20000 + 256 * (pixel / 8) + pixel % 8] = static_cast<uint16_t>(0xF800 + pixel);  // a card drawn
+        std::copy(std::begin(state->backBuffer), std::end(state->backBuffer), std::begin(state->shown));
+        states.push_back(std::move(state));
+    }
+    assist::KeptDealPacker packer;
+    const std::vector<uint8_t> one = packer.Pack({{0, 30, 1, 0}, {states[0].get()}, 0});
+    const std::vector<uint8_t> three =
+        assist::KeptDealPacker().Pack({{100, 95, 2, 1}, {states[0].get(), states[1].get(), states[2].get()}, 1});
+    return Write(folder / "one-state.kept", one) && Write(folder / "three-states.kept", three) &&
+           Write(folder / "cut.kept", std::vector<uint8_t>(three.begin(), three.begin() + three.size() / 2));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,7 +138,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path out = argv[1];
-    for (const char* folder : {"loader", "sim_script", "window_proc", "stats_journal"}) fs::create_directories(out / folder);
+    for (const char* folder : {"loader", "sim_script", "window_proc", "stats_journal", "kept_deal"}) fs::create_directories(out / folder);
     bool ok = true;
 
     // Picture files around the header's end: none, part of a pixel, one, two.
@@ -153,6 +186,7 @@ int main(int argc, char** argv) {
                      {"quit-corner", quitCorner}, {"held-a", held}};
     for (const auto& s : sequences) ok &= Write(out / "window_proc" / (std::string(s.name) + ".bin"), s.sequence.Bytes());
     ok &= WriteJournalSeeds(out / "stats_journal");
+    ok &= WriteKeptDealSeeds(out / "kept_deal");
     if (!ok) std::fprintf(stderr, "kestrel-fuzz-seeds: cannot write under %s\n", out.c_str());
     return ok ? 0 : 1;
 }

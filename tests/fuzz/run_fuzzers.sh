@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # run_fuzzers.sh [--fresh] BUILD SECONDS [TARGET...]
-# Runs each fuzzer of BUILD (made by build_fuzzers.sh) for SECONDS, all five
+# Runs each fuzzer of BUILD (made by build_fuzzers.sh) for SECONDS, all six
 # when no target is named, and reports the executions of each and in total.
 # The corpus grows in BUILD/fuzz-corpus/TARGET; --fresh starts from the seeds
 # alone in a scratch folder. Crashing inputs are kept in BUILD/fuzz-artifacts.
@@ -17,7 +17,7 @@ build=$(cd "$1" && pwd)
 seconds=$2
 shift 2
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(bmp_file_api bmp_stdio sim_script window_proc stats_journal)
+[ ${#targets[@]} -eq 0 ] && targets=(bmp_file_api bmp_stdio sim_script window_proc stats_journal kept_deal)
 seeds=$build/fuzz-seeds
 mkdir -p "$build/fuzz-artifacts" "$build/fuzz-logs"
 total=0
@@ -31,6 +31,7 @@ for target in "${targets[@]}"; do
     sim_script) seed_dirs=("$seeds/sim_script"); max_len=4096 ;;
     window_proc) seed_dirs=("$seeds/window_proc"); max_len=4096 ;;
     stats_journal) seed_dirs=("$seeds/stats_journal"); max_len=8192 ;;
+    kept_deal) seed_dirs=("$seeds/kept_deal"); max_len=8192 ;;
     *) echo "run_fuzzers: no fuzzer '$target'" >&2; exit 2 ;;
   esac
   if [ $fresh -eq 1 ]; then

@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
 import { tmpdir } from 'node:os';
+import { gzipSync } from 'node:zlib';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import {
@@ -57,12 +58,13 @@ test('the page loads without a console error and shows the title pixel for pixel
   await context.close();
 });
 
-test('the title reaches the canvas before the companion speaks and before the offline worker starts', async () => {
+test('the title reaches the canvas before the companion speaks and before the offline and solver workers start', async () => {
   const { context, page, problems } = await atTitle();
-  await page.waitForFunction(() => KestrelPage.stats.marks.firstWords !== undefined && KestrelPage.stats.marks.workerRegistered !== undefined);
+  await page.waitForFunction(() => ['firstWords', 'workerRegistered', 'solverStarted'].every((mark) => KestrelPage.stats.marks[mark] !== undefined));
   const { lastPaintAt, marks } = await stats(page);
   assert.ok(marks.firstWords > lastPaintAt, `first words at ${marks.firstWords} ms, title at ${lastPaintAt} ms`);
   assert.ok(marks.workerRegistered > lastPaintAt, `worker at ${marks.workerRegistered} ms, title at ${lastPaintAt} ms`);
+  assert.ok(marks.solverStarted > lastPaintAt, `solver's worker at ${marks.solverStarted} ms, title at ${lastPaintAt} ms`);
   assert.deepEqual(problems, []);
   await context.close();
 });
@@ -455,6 +457,8 @@ test('a missing or damaged picture shows a message on the page, never a blank on
       writeFileSync(join(folder, 'kestrel.wasm'), program.subarray(0, program.length / 2));
     }, /program could not start/],
   ];
+  // A picture whose size is right is checked while the game starts: the game may have begun, and is stopped.
+  const mayHaveStarted = new Set(['damaged']);
   for (const [what, spoil, expected] of cases) {
     const folder = mkdtempSync(join(tmpdir(), 'kestrel-web-'));
     cpSync(env.web, folder, { recursive: true });
@@ -464,7 +468,14 @@ test('a missing or damaged picture shows a message on the page, never a blank on
     await page.locator('#message').waitFor({ state: 'visible', timeout: 10000 });
     assert.match(await page.locator('#message').textContent(), expected, what);
     assert.equal(await page.locator('#again').textContent(), 'Try again', what);
-    assert.equal((await stats(page)).started, false, what);
+    const { started, ended, framesDrawn } = await stats(page);
+    assert.equal(ended, -1, what);
+    if (!mayHaveStarted.has(what)) assert.equal(started, false, what);
+    // Stopped: a tap deals nothing and draws nothing.
+    await clickScreen(page, BLANK.x, BLANK.y);
+    await page.waitForTimeout(300);
+    assert.equal(await page.locator('#deal a').count(), 0, what);
+    assert.equal((await stats(page)).framesDrawn, framesDrawn, what);
     await context.close();
     own.server.close();
   }
@@ -676,10 +687,135 @@ test('a hint on a deal that cannot be cleared follows the best line, and the gam
   await context.close();
 });
 
+// The solver's worker with its answers held until the test lets each go:
+// solverAsked lists the questions posted (their words), solverHeld the answers waiting.
+async function withHeldSolver(context) {
+  await context.addInitScript(() => {
+    const Real = window.Worker;
+    window.solverAsked = [];
+    window.solverHeld = [];
+    window.Worker = class extends Real {
+      postMessage(data, ...rest) {
+        if (data instanceof Int32Array) window.solverAsked.push(Array.from(data));
+        return super.postMessage(data, ...rest);
+      }
+      set onmessage(handler) { super.onmessage = (event) => window.solverHeld.push(() => handler.call(this, event)); }
+      get onmessage() { return super.onmessage; }
+    };
+    window.releaseAnswer = () => window.solverHeld.shift()();
+  });
+}
+const heldAnswers = (page, count) => page.waitForFunction((count) => window.solverHeld.length === count, count, { timeout: 10000 });
+
+test('the solver answers off the page\'s thread: a draw is drawn and said while it works, and only the answer about the table shown is shown', async () => {
+  // Deal 10 can be cleared from the opening but no longer after three draws.
+  const deal = 10;
+  const opening = JSON.parse(execFileSync(join(env.bin, 'kestrel-solve'), ['--json', String(deal)], { encoding: 'utf8' }));
+  assert.equal(opening.clearable, true);
+  const [columns, , stock] = opening.deal.split(';');
+  const drawn = stock.split(' ');
+  const afterDraws = `${columns};${drawn[2][0]};${drawn.slice(3).join(' ')}`;
+  assert.match(execFileSync(join(env.bin, 'kestrel-solve'), ['--deal', afterDraws], { encoding: 'utf8' }), /not clearable/);
+
+  const context = await browser.newContext();
+  await withHeldSolver(context);
+  const { page, problems } = await openGame(browser, `${url}#deal=${deal}`, {}, context);
+  const title = await pngPixels(page, titlePng);
+  await waitForCanvas(page, (pixels) => differingPixels(pixels, title) === 0, 'the title');
+  await page.keyboard.press('Space');
+  assert.equal(await dealShown(page), `Deal ${deal}`);
+  await said(page, new RegExp(`^Deal number ${deal}\\.`), 'the deal');
+  const status = page.locator('#status');
+  await page.keyboard.press('v');
+  await heldAnswers(page, 1);  // the opening's verdict, held
+  // Meanwhile three draws, each drawn and said; their questions wait, the newest in place of the others.
+  for (const left of [15, 14, 13]) {
+    const before = await canvasPixels(page);
+    await page.keyboard.press('Space');
+    await said(page, new RegExp(`^Drew .*, ${left} left\\.`), `the draw leaving ${left}`);
+    await waitForCanvas(page, (pixels) => differingPixels(before, pixels, PILES) > 0, `the draw leaving ${left}`);
+  }
+  assert.equal(await status.textContent(), `Kestrel · deal ${deal}`);
+  assert.equal((await page.evaluate(() => window.solverAsked)).length, 1, 'one question out at a time');
+  // The opening's answer comes: it is about a table no longer shown. The newest question goes out.
+  await page.evaluate(() => window.releaseAnswer());
+  await heldAnswers(page, 1);
+  const asked = await page.evaluate(() => window.solverAsked);
+  assert.equal(asked.length, 2, 'the draws between asked once, about the newest table');
+  assert.equal(asked[1][5], 13, `the question about the table with 13 in the stock: ${asked[1]}`);
+  // Two keys, each answered in words, make sure the game has looked since.
+  for (let i = 0; i < 2; i++) await wasteSaid(page);
+  assert.equal(await status.textContent(), `Kestrel · deal ${deal}`, 'the stale answer was shown');
+  await page.evaluate(() => window.releaseAnswer());
+  await page.waitForFunction(() => / · cannot be cleared any more$/.test(document.getElementById('status').textContent), null, { timeout: 5000 });
+  assert.equal(await status.textContent(), `Kestrel · deal ${deal} · cannot be cleared any more`);
+  await said(page, /^Cannot be cleared any more\.$/, 'the verdict');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('without a worker the verdict and the hint are worked out on the page\'s thread', async () => {
+  const context = await browser.newContext();
+  await context.addInitScript(() => { delete window.Worker; });
+  const { page, problems } = await openGame(browser, `${url}#deal=${KEYS_DEAL}`, {}, context);
+  await page.waitForFunction(() => KestrelPage.stats.framesDrawn >= 2);
+  await page.keyboard.press('Space');
+  await dealShown(page);
+  await page.keyboard.press('v');
+  await page.waitForFunction(() => / · can be cleared$/.test(document.getElementById('status').textContent), null, { timeout: 10000 });
+  await page.keyboard.press('h');
+  await page.waitForFunction(() => KestrelPage.stats.overlay.mark !== null, null, { timeout: 10000 });
+  assert.equal((await stats(page)).marks.solverStarted, undefined);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a tap and a key made before the program has come are kept and given to the game in order', async () => {
+  const context = await browser.newContext();
+  let letProgramCome;
+  const programHeld = new Promise((resolve) => { letProgramCome = resolve; });
+  await context.route('**/kestrel.wasm', async (route) => {
+    await programHeld;
+    await route.continue().catch(() => { /* the context closed first */ });
+  });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(error.message));
+  await page.goto(`${url}#deal=${KEYS_DEAL}`, { waitUntil: 'domcontentloaded' });
+  await page.waitForFunction(() => typeof KestrelPage === 'object');
+  // The tap deals on the title, then Space draws; the other way round, Space would deal and the tap do nothing.
+  await clickScreen(page, BLANK.x, BLANK.y);
+  await page.keyboard.press('Space');
+  const before = await stats(page);
+  assert.equal(before.started, false);
+  assert.equal(before.framesDrawn, 0);
+  letProgramCome();
+  assert.equal(await dealShown(page), `Deal ${KEYS_DEAL}`);
+  const heard = await said(page, /^Drew .*, 15 left\./, 'the draw');
+  assert.ok(heard.findIndex((line) => line.startsWith(`Deal number ${KEYS_DEAL}.`)) < heard.findIndex((line) => line.startsWith('Drew ')), JSON.stringify(heard));
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a first visit stays within 150 KB gzip', () => {
+  const worker = readFileSync(join(env.web, 'sw.js'), 'utf8');
+  const kept = JSON.parse(/const FILES = (\[.*\]);/.exec(worker)[1]);
+  const files = new Set(kept.map((file) => (file === './' ? 'index.html' : file)));
+  let total = gzipSync(worker, { level: 9 }).length;
+  const sizes = [];
+  for (const file of files) {
+    const bytes = gzipSync(readFileSync(join(env.web, file)), { level: 9 }).length;
+    sizes.push(`${file} ${bytes}`);
+    total += bytes;
+  }
+  console.log(`first visit: ${(total / 1024).toFixed(1)} KB gzip (${sizes.join(', ')}, sw.js)`);
+  assert.ok(total <= 150 * 1024, `${total} bytes gzip: ${sizes.join(', ')}`);
+});
+
 // The journal's entries in a page's storage.
 const storedEntries = (page) => page.evaluate(() => Object.keys(localStorage).filter((key) => key.startsWith('kestrel.stats.')).sort().map((key) => localStorage.getItem(key)));
 
-test('a deal cleared by keys is kept in the page\'s storage, the next one as quit when the page goes; after a reload, S shows both', async () => {
+test('a deal cleared by keys is kept in the page\'s storage, the next one kept when the page goes and ended as quit by #deal after a reload; S shows both', async () => {
   const deal = 1;
   const { context, page, problems } = await atTitle({}, `${url}#deal=${deal}`);
   await page.keyboard.press('Space');
@@ -690,7 +826,8 @@ test('a deal cleared by keys is kept in the page\'s storage, the next one as qui
   const entries = await storedEntries(page);
   assert.equal(entries.length, 1, JSON.stringify(entries));
   assert.match(entries[0], new RegExp(`^kestrel-stats 1 deal=${deal} end=cleared score=\\d+ carried=0 left=0 moves=50 hints=0 `));
-  // The next deal is in play, a card drawn, when the page goes: it is kept as quit, with the score it carried.
+  // The next deal is in play, a card drawn, when the page goes: it is kept; the
+  // reloaded page plays #deal's deal instead, so the kept one ends as quit, with the score it carried.
   await said(page, /^Next deal, number \d+\./, 'the next deal');
   await page.keyboard.press('Space');
   await page.waitForFunction(() => /^Drew .*, 15 left\./.test(document.querySelector('#spoken p:last-child')?.textContent ?? ''), null, { timeout: 10000 });
@@ -766,7 +903,10 @@ test('without storage the game plays and says once that statistics are off', asy
     await page.keyboard.press('s');
     await page.waitForFunction(() => KestrelPage.stats.overlay.panel !== null, null, { timeout: 5000 });
     const notice = await page.locator('#notice').textContent();
-    assert.match(notice, /^Statistics are off: no page storage \((SecurityError|QuotaExceededError)\)\.$/, what);
+    // Without any storage the deal in play cannot be kept either, said once too; storage that
+    // takes nothing is found out at the first move, and no move was made here.
+    const keptToo = what === 'no storage at all' ? " Deals in play are not kept: cannot read the page's storage \\(cannot be read\\)\\." : '';
+    assert.match(notice, new RegExp(`^Statistics are off: no page storage \\((SecurityError|QuotaExceededError)\\)\\.${keptToo}$`), what);
     await said(page, /^STATISTICS\. New deals are not kept: /, 'the panel');
     assert.equal((await stats(page)).ended, null, what);
     assert.deepEqual(problems, [], what);
@@ -794,5 +934,97 @@ test('values in the page\'s storage that are not good journal lines are set asid
   await page.keyboard.press('s');
   await said(page, /^STATISTICS\. Played 1, cleared 1\. Clear rate 100%\. Cleared unaided: 0\. Best deal 4820 \(no\. 4711\)\./, 'the one good entry');
   assert.deepEqual(problems, []);
+  await context.close();
+});
+
+// ---- The deal in play, kept in the page's storage ----
+
+const statusIs = (page, text) => page.waitForFunction((text) => document.getElementById('status').textContent === text, text, { timeout: 10000 });
+const keptKeys = (page) => page.evaluate(() => Object.keys(localStorage).filter((key) => key.startsWith('kestrel.kept')).sort());
+
+// A fresh deal from the title, a draw and the first column that plays: the canvas then.
+async function playALittle(page) {
+  await page.keyboard.press('Space');
+  const deal = Number(/^Deal (\d+)$/.exec(await dealShown(page))[1]);
+  await page.keyboard.press('Space');
+  await said(page, /^Drew /, 'the draw');
+  await page.waitForFunction(() => Object.keys(localStorage).some((key) => key.startsWith('kestrel.kept.')), null, { timeout: 10000 });
+  await page.waitForTimeout(300);  // the frame settles
+  return { deal, pixels: await canvasPixels(page) };
+}
+
+// The title's status line offers the kept deal.
+async function offered(page, deal) {
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Tap or Space: back to deal '), null, { timeout: 10000 });
+  assert.match(await page.locator('#status').textContent(), new RegExp(`^Tap or Space: back to deal ${deal} \\(score \\d+\\)$`));
+}
+
+async function expectPutBack(page, deal, pixels, what) {
+  await statusIs(page, `Kestrel · deal ${deal}`).catch(async () => assert.fail(`${what}: the status line says ${await page.locator('#status').textContent()}`));
+  await waitForCanvas(page, (now) => differingPixels(now, pixels) === 0, `${what}: the deal as it was`);
+}
+
+test('a reload, and a closed then reopened page, put back the deal in play on the first Space', async () => {
+  const { context, page, problems } = await atTitle();
+  const { deal, pixels } = await playALittle(page);
+  await page.reload();
+  await page.waitForFunction(() => KestrelPage.stats.framesDrawn >= 1);
+  await offered(page, deal);
+  await page.keyboard.press('Space');
+  await expectPutBack(page, deal, pixels, 'after a reload');
+  await said(page, new RegExp(`^Back to deal ${deal}\\. Waste `), 'the resume');
+  // Closed, with the page's own handlers run, and opened again in the same browser.
+  await page.close({ runBeforeUnload: true });
+  const again = await openGame(browser, url, {}, context);
+  await again.page.waitForFunction(() => KestrelPage.stats.framesDrawn >= 1);
+  await offered(again.page, deal);
+  await again.page.keyboard.press('Space');
+  await expectPutBack(again.page, deal, pixels, 'after the page was closed and opened again');
+  // The page that took it back keeps it under its own key; nothing is left for another page.
+  const keys = await keptKeys(again.page);
+  assert.equal(keys.length, 1, JSON.stringify(keys));
+  assert.match(keys[0], /^kestrel\.kept\.[a-z0-9]{8}$/);
+  assert.deepEqual([...problems, ...again.problems], []);
+  await context.close();
+});
+
+test('two pages at once: the page that takes the kept deal back owns it, the other starts afresh', async () => {
+  const context = await browser.newContext();
+  const first = await openGame(browser, url, {}, context);
+  await first.page.waitForFunction(() => KestrelPage.stats.framesDrawn >= 1);
+  const { deal, pixels } = await playALittle(first.page);
+  await first.page.close({ runBeforeUnload: true });
+  const taker = await openGame(browser, url, {}, context);
+  await offered(taker.page, deal);
+  const other = await openGame(browser, url, {}, context);
+  await other.page.waitForFunction(() => KestrelPage.stats.framesDrawn >= 1);
+  await statusIs(other.page, 'Kestrel');
+  await taker.page.bringToFront();
+  await taker.page.keyboard.press('Space');
+  await expectPutBack(taker.page, deal, pixels, 'in the page that took it');
+  await other.page.bringToFront();
+  await other.page.keyboard.press('Space');
+  assert.notEqual(await dealShown(other.page), null);
+  assert.equal(differingPixels(await canvasPixels(other.page), pixels) > 0, true, 'the other page shows the kept deal too');
+  assert.deepEqual([...first.problems, ...taker.problems, ...other.problems], []);
+  await context.close();
+});
+
+test('a hidden tab leaves its deal for the next page, as a phone that discards it would; shown again it does not take it back', async () => {
+  const context = await browser.newContext();
+  const hidden = await openGame(browser, url, {}, context);
+  await hidden.page.waitForFunction(() => KestrelPage.stats.framesDrawn >= 1);
+  const { deal, pixels } = await playALittle(hidden.page);
+  await setHidden(hidden.page, true);
+  assert.deepEqual((await keptKeys(hidden.page)).map((key) => key.replace(/\d{13}\.[a-z0-9]+$/, 'TIME.NAME')), ['kestrel.kept-left.TIME.NAME']);
+  const next = await openGame(browser, url, {}, context);
+  await offered(next.page, deal);
+  await next.page.keyboard.press('Space');
+  await expectPutBack(next.page, deal, pixels, 'in the next page');
+  await setHidden(hidden.page, false);
+  const keys = await keptKeys(next.page);
+  assert.equal(keys.length, 1, JSON.stringify(keys));
+  assert.match(keys[0], /^kestrel\.kept\.[a-z0-9]{8}$/, 'only the page that took it keeps it, under its own key');
+  assert.deepEqual([...hidden.problems, ...next.problems], []);
   await context.close();
 });

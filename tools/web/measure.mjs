@@ -1,12 +1,14 @@
 // The web page's figures, measured in headless Chromium from 127.0.0.1:
 // bytes a first visit transfers (raw and gzip), navigation to the title on the
-// canvas (median of 10 fresh visits), the tab's CPU while the title shows and
+// canvas (median of 10 fresh visits) beside two floors built and measured in
+// the same run (a page that fetches and compiles the program, fetches the art
+// and paints; a page that only paints), the tab's CPU while the title shows and
 // while a dealt table waits (Chromium's own task time), and a move's cost from
 // the press to the new frame on the canvas. Run it through `make web-bench`.
 //   node measure.mjs WEB_DIR BIN_DIR DEVICE_DIR WEB_TOOLS_DIR
 import { execFileSync } from 'node:child_process';
-import { readdirSync, statSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { copyFileSync, mkdtempSync, readdirSync, statSync, writeFileSync } from 'node:fs';
+import { loadavg, tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 const [web, bin, device, tools] = process.argv.slice(2);
@@ -16,6 +18,8 @@ const { canvasPixels, clickScreen, dealShown, differingPixels, launch, openGame,
 
 const median = (values) => { const s = [...values].sort((a, b) => a - b); return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2; };
 const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
+const load = () => loadavg().map((l) => l.toFixed(2)).join(' ');
+console.log(`load average at the start: ${load()}`);
 const browser = await launch();
 const titlePng = simulatorFrame(['step 3']);
 
@@ -48,13 +52,41 @@ async function atTitle(url) {
   own.server.close();
 }
 
-// Navigation to the title: the time of the paint that put it on the canvas.
+// The floors, built here and served the same way: a page that fetches the
+// same program and art, compiles the program and paints its canvas; and a
+// page that only paints its canvas. Each notes when it painted.
+const floors = mkdtempSync(join(tmpdir(), 'kestrel-floors-'));
+for (const name of ['kestrel.wasm', 'art.bin']) copyFileSync(join(web, name), join(floors, name));
+const floorPage = (work) => `<!doctype html><meta charset="utf-8"><body style="margin:0;background:#000">
+<canvas id="screen" width="240" height="320"></canvas><script>
+const paint = () => { const c = document.getElementById('screen').getContext('2d', { alpha: false });
+  c.fillStyle = '#008000'; c.fillRect(0, 0, 240, 320); window.paintedAt = performance.now(); };
+${work}
+</script>`;
+writeFileSync(join(floors, 'fetch-compile-paint.html'), floorPage(
+  "Promise.all([WebAssembly.compileStreaming(fetch('kestrel.wasm')), fetch('art.bin').then((r) => r.arrayBuffer())]).then(paint);"));
+writeFileSync(join(floors, 'paint.html'), floorPage('paint();'));
+const floorServer = await serve(floors);
+async function floorVisit(name) {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(floorServer.url + name);
+  const at = await page.waitForFunction(() => window.paintedAt, null, { timeout: 10000 }).then((handle) => handle.jsonValue());
+  await context.close();
+  return at;
+}
+
+// Navigation to the title: the time of the paint that put it on the canvas;
+// the first picture of the game's; each visit beside a visit of each floor.
 const { server, url } = await serve(web);
 {
-  const times = [], steps = [];
+  const times = [], steps = [], firsts = [], fetchCompilePaint = [], paintOnly = [];
   for (let visit = 0; visit < 10; visit++) {
+    fetchCompilePaint.push(await floorVisit('fetch-compile-paint.html'));
+    paintOnly.push(await floorVisit('paint.html'));
     const { context, page } = await atTitle(url);
     times.push(await page.evaluate(() => KestrelPage.stats.lastPaintAt));
+    firsts.push(await page.evaluate(() => KestrelPage.stats.marks.firstPicture ?? KestrelPage.stats.paintTimes[0]));
     steps.push(await page.evaluate(() => {
       const arrived = (name) => performance.getEntriesByType('resource').find((e) => e.name.endsWith(`/${name}`)).responseEnd;
       const { marks, paintTimes } = KestrelPage.stats;
@@ -64,7 +96,11 @@ const { server, url } = await serve(web);
     }));
     await context.close();
   }
+  const ratio = (a, b) => `${(median(a) / median(b)).toFixed(2)}x`;
   console.log(`navigation to the title: median ${median(times).toFixed(0)} ms, ${times.map((t) => t.toFixed(0)).join(' ')}`);
+  console.log(`  floor, a page that fetches the program and the art, compiles the program and paints: median ${median(fetchCompilePaint).toFixed(0)} ms; the title at ${ratio(times, fetchCompilePaint)} it`);
+  console.log(`first picture of the game on the canvas: median ${median(firsts).toFixed(0)} ms`);
+  console.log(`  floor, a page that only paints: median ${median(paintOnly).toFixed(0)} ms; the first picture at ${ratio(firsts, paintOnly)} it`);
   console.log(`  where the time goes (median of the 10, ms from navigation): ${Object.keys(steps[0]).map((name) => `${name} ${median(steps.map((s) => s[name])).toFixed(0)}`).join(', ')}`);
   // Beside it, in the same run: the native game on the headless device, from start to its title frame.
   const script = join(tmpdir(), 'kestrel-title.script');
@@ -115,5 +151,24 @@ async function cpuShare(page, seconds) {
   console.log(`a move, press to frame on the canvas: median ${median(costs).toFixed(1)} ms, worst ${Math.max(...costs).toFixed(1)} ms (${costs.length} draws)`);
   await context.close();
 }
+// The solver in its worker: a deal that cannot be cleared, the verdict on,
+// a hint (the best line), then draws; the page's longest look between two
+// steps, and each draw's press to its frame while the solver works.
+{
+  const { context, page } = await atTitle(`${url}#deal=17`);
+  await page.keyboard.press('Space');
+  await dealShown(page);
+  await page.keyboard.press('v');
+  await page.waitForFunction(() => / · cannot be cleared any more$/.test(document.getElementById('status').textContent), null, { timeout: 10000 });
+  const hinted = await page.evaluate(() => performance.now());
+  await page.keyboard.press('h');
+  await page.waitForFunction(() => KestrelPage.stats.overlay.mark !== null, null, { timeout: 10000 });
+  const hintMs = (await page.evaluate(() => performance.now())) - hinted;
+  const { worstLookMs, slowLooks } = await page.evaluate(() => KestrelPage.stats);
+  console.log(`the solver in its worker: the page's longest look between two steps ${worstLookMs.toFixed(1)} ms (looks of 1 ms or more: ${slowLooks.join(' ') || 'none'}); H's mark ${hintMs.toFixed(0)} ms after the key, seen from outside`);
+  await context.close();
+}
+console.log(`load average at the end: ${load()}`);
 server.close();
+floorServer.server.close();
 await browser.close();

@@ -59,6 +59,8 @@ const KestrelPage = (() => {
   fit();
 
   // ---- The game's files: one package, checked whole against the list's digest ----
+  // The sizes are checked at once; the digest while the game starts
+  // (checked: rejects, naming the file, when it does not match).
   async function fetchFiles() {
     const [listResponse, packResponse] = await Promise.all([fetch('art.json'), fetch('art.bin')]);
     if (!listResponse.ok || !packResponse.ok)
@@ -66,11 +68,17 @@ const KestrelPage = (() => {
     const list = await listResponse.json();
     const pack = new Uint8Array(await packResponse.arrayBuffer());
     const files = list.files.map((entry) => ({ ...entry, bytes: pack.subarray(entry.offset, entry.offset + entry.size) }));
-    if (pack.length === list.size && (await digestMatches(pack, list.sha256))) return files;
-    // Something is wrong: name the first file that is.
+    if (pack.length !== list.size) throw await damaged(files);
+    const checked = digestMatches(pack, list.sha256).then(async (good) => { if (!good) throw await damaged(files); });
+    checked.catch(() => {});  // told when the game has started
+    return { files, checked };
+  }
+
+  // Something is wrong: name the first file that is.
+  async function damaged(files) {
     const good = await Promise.all(files.map((file) => file.bytes.length === file.size && digestMatches(file.bytes, file.sha256)));
     const bad = files[good.indexOf(false)];
-    throw new Error(`A picture of the game is missing or damaged${bad ? `: ${bad.path}` : ''}. Reload the page; if it stays, the game's files on this server are broken.`);
+    return new Error(`A picture of the game is missing or damaged${bad ? `: ${bad.path}` : ''}. Reload the page; if it stays, the game's files on this server are broken.`);
   }
 
   // Without a secure context there is no digest to check; the sizes were.
@@ -112,46 +120,61 @@ const KestrelPage = (() => {
   }
 
   // ---- Input ----
+  // What comes before the game runs is kept, in order, and given to it once it does.
+  const early = [];
+  const toGame = (call) => { if (program) call(); else early.push(call); };
+  const live = () => stats.ended === null;  // neither ended nor stopped
+
   function pointerAt(action, event) {
     const box = canvas.getBoundingClientRect();
     const x = Math.floor(((event.clientX - box.left) * W) / box.width);
     const y = Math.floor(((event.clientY - box.top) * H) / box.height);
-    program._web_pointer(action, x, y);
+    toGame(() => program._web_pointer(action, x, y));
   }
 
   stage.addEventListener('pointerdown', (event) => {
-    if (!program || !event.isPrimary || event.button !== 0 || event.target.closest('a, button')) return;
+    if (!live() || !event.isPrimary || event.button !== 0 || event.target.closest('a, button')) return;
     event.preventDefault();
     canvas.focus({ preventScroll: true });
     try { stage.setPointerCapture(event.pointerId); } catch (_) { /* a pointer already gone */ }
     pointerAt(0, event);
   });
   stage.addEventListener('pointermove', (event) => {
-    if (program && event.isPrimary && (event.buttons & 1) !== 0) pointerAt(1, event);
+    if (live() && event.isPrimary && (event.buttons & 1) !== 0) pointerAt(1, event);
   });
   for (const type of ['pointerup', 'pointercancel'])
-    stage.addEventListener(type, (event) => { if (program && event.isPrimary) pointerAt(2, event); });
+    stage.addEventListener(type, (event) => { if (live() && event.isPrimary) pointerAt(2, event); });
   stage.addEventListener('contextmenu', (event) => event.preventDefault());
 
   const TEXT_BYTES = 64;
   let keyText = 0, codeText = 0;  // the program's memory for a key's names
+  // Straight calls only: the runtime's ccall would wait for the sleeping game.
+  // True when the key is the game's.
+  function keyToGame(down, key, code, ctrl, shift, repeat) {
+    program.stringToUTF8(key, keyText, TEXT_BYTES);
+    program.stringToUTF8(code, codeText, TEXT_BYTES);
+    return program._web_key(down ? 1 : 0, keyText, codeText, ctrl ? 1 : 0, shift ? 1 : 0, repeat ? 1 : 0) !== 0;
+  }
   function onKey(event, down) {
-    if (!program || event.altKey || event.metaKey) return;
-    // Straight calls only: the runtime's ccall would wait for the sleeping game.
-    program.stringToUTF8(event.key, keyText, TEXT_BYTES);
-    program.stringToUTF8(event.code, codeText, TEXT_BYTES);
-    const ctrl = event.ctrlKey ? 1 : 0, shift = event.shiftKey ? 1 : 0;
-    if (program._web_key(down ? 1 : 0, keyText, codeText, ctrl, shift, event.repeat ? 1 : 0) !== 0)
-      event.preventDefault();  // the game's keys, Ctrl+Z and Ctrl+Y among them, are not the browser's
+    if (!live() || event.altKey || event.metaKey) return;
+    const { key, code, ctrlKey, shiftKey, repeat } = event;
+    if (!program) early.push(() => keyToGame(down, key, code, ctrlKey, shiftKey, repeat));
+    // The game's keys, Ctrl+Z and Ctrl+Y among them, are not the browser's.
+    else if (keyToGame(down, key, code, ctrlKey, shiftKey, repeat)) event.preventDefault();
   }
   canvas.addEventListener('keydown', (event) => onKey(event, true));
   canvas.addEventListener('keyup', (event) => onKey(event, false));
   document.addEventListener('visibilitychange', () => {
     if (program) program._web_visibility(document.hidden ? 0 : 1);
+    if (document.hidden) markKeptLeft(); else takeKeptBack();
   });
   window.addEventListener('hashchange', () => location.reload());
-  // Gone for good (not kept for going back): the game records a deal in play.
-  window.addEventListener('pagehide', (event) => { if (program && !event.persisted) program._web_page_leaving(); });
+  // Gone for good (not kept for going back): the game keeps a deal in play
+  // (or records it), and the page marks it left for the next page.
+  window.addEventListener('pagehide', (event) => {
+    if (program && !event.persisted) program._web_page_leaving();
+    markKeptLeft();
+  });
 
   // ---- What the game's program calls ----
   // The overlay: the companion's mark (an outline, 2 screen pixels wide) and
@@ -199,12 +222,37 @@ const KestrelPage = (() => {
   };
   const name = randomName();
 
+  // ---- The deal in play, kept by the game under this page's key ----
+  // Marked left (with the time) when the page is hidden or goes, so that the
+  // next page takes it back; a page shown again takes its own back first.
+  const KEPT = 'kestrel.kept.', KEPT_LEFT = 'kestrel.kept-left.';
+  const ownLeftKeys = (area) => Object.keys(area).filter((key) => key.startsWith(KEPT_LEFT) && key.endsWith('.' + name)).sort();
+  function markKeptLeft() {
+    try {
+      const area = storage(), value = area.getItem(KEPT + name);
+      if (value === null) return;
+      for (const key of ownLeftKeys(area)) area.removeItem(key);
+      area.setItem(KEPT_LEFT + String(Date.now()).padStart(13, '0') + '.' + name, value);
+      area.removeItem(KEPT + name);
+    } catch (_) { /* no storage: nothing is kept */ }
+  }
+  function takeKeptBack() {
+    try {
+      const area = storage();
+      for (const key of ownLeftKeys(area)) {
+        area.setItem(KEPT + name, area.getItem(key));
+        area.removeItem(key);
+      }
+    } catch (_) { /* no storage: nothing is kept */ }
+  }
+
   const messages = new MessageChannel();
   const soon = [];
   messages.port1.onmessage = () => soon.shift()();
 
   const api = {
     paint(rgba) {
+      if (!live()) return;  // stopped: the last picture stays under the message
       picture.data.set(rgba);
       context.putImageData(picture, 0, 0);
       stats.framesDrawn++;
@@ -212,11 +260,13 @@ const KestrelPage = (() => {
       if (stats.paintTimes.length < 1000) stats.paintTimes.push(stats.lastPaintAt);
     },
     // Resolves after ms (0: at the browser's next turn), or at once on input when asked.
+    // A stopped game waits for ever.
     wait(ms, wakeOnInput) {
       return new Promise((resolve) => {
         let timer = 0;
         gameWaits = true;
         const done = () => {
+          if (!live()) return;
           gameWaits = false;
           if (wakeGame === done) wakeGame = null;
           clearTimeout(timer);
@@ -225,12 +275,20 @@ const KestrelPage = (() => {
         if (wakeOnInput) {
           wakeGame = done;
           registerWorker();
+          startSolver();
         }
         if (ms > 0) timer = setTimeout(done, ms);
         else { soon.push(done); messages.port2.postMessage(0); }
       });
     },
     inputWaiting() { if (wakeGame) wakeGame(); },
+    // The assistant's question (32-bit words) to the solver's worker; false without one.
+    askSolver(words) {
+      const worker = startSolver();
+      if (!worker) return false;
+      worker.postMessage(words, [words.buffer]);
+      return true;
+    },
     visible() { return !document.hidden; },
     playSound,
     showDeal(deal) {
@@ -327,6 +385,33 @@ const KestrelPage = (() => {
     return asked ? ['--deal', asked[1]] : [];
   }
 
+  // ---- The solver's worker: a second instance of the program, made from the module compiled here ----
+  let compiled = null;   // the program's compiled module
+  let solver = null;     // the worker; false for none
+  function startSolver() {
+    if (solver !== null || !compiled) return solver;
+    solver = false;
+    if (!window.Worker) return solver;
+    stats.marks.solverStarted = performance.now();
+    const lost = () => {
+      if (solver) solver.terminate();
+      solver = false;
+      if (program) program._web_solver_lost();
+    };
+    try {
+      solver = new Worker('kestrel-solver.js');
+      solver.onmessage = ({ data }) => {
+        if (!(data instanceof Int32Array) || data.length !== 5) lost();
+        else if (program) program._web_solver_answer(data[0], data[1], data[2], data[3], data[4]);
+      };
+      solver.onerror = lost;
+      solver.postMessage(compiled);
+    } catch (_) {
+      solver = false;
+    }
+    return solver;
+  }
+
   // The program's code compiles while its script and the pictures come.
   // A server that does not call it application/wasm gets it compiled from its bytes.
   const fetchProgram = () => fetch('kestrel.wasm', { credentials: 'same-origin' });
@@ -337,7 +422,10 @@ const KestrelPage = (() => {
   const compiling = WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetchProgram()).catch(compileBytes) : compileBytes();
   compiling.catch(() => {});  // told when the program starts
   function instantiateWasm(imports, receiveInstance) {
-    compiling.then((compiled) => WebAssembly.instantiate(compiled, imports).then((instance) => receiveInstance(instance, compiled)))
+    compiling.then((module) => WebAssembly.instantiate(module, imports).then((instance) => {
+      compiled = module;
+      receiveInstance(instance, module);
+    }))
       .catch((error) => failed(`The game's program could not start (${error}).`));
     return {};
   }
@@ -352,9 +440,9 @@ const KestrelPage = (() => {
       // the game's first call returns to wait; the game then waits.
       quit: (code, toThrow) => { if (!gameWaits && stats.ended === null) api.ended(code); throw toThrow; },
     }));
-    let files;
+    let files, checked;
     try {
-      files = await fetchFiles();
+      ({ files, checked } = await fetchFiles());
       files = files.concat(await KestrelStrip.extraFiles(digestMatches, (text) => api.showNotice(text)));
       stats.marks.filesChecked = performance.now();
     } catch (error) {
@@ -389,6 +477,8 @@ const KestrelPage = (() => {
     canvas.focus({ preventScroll: true });
     stats.marks.gameStarts = performance.now();
     module.callMain(deviceArguments());
+    for (const call of early.splice(0)) if (program) call();
+    checked.then(() => { stats.marks.digestChecked = performance.now(); }, (error) => failed(error.message));
   }
 
   // The worker that keeps the files for offline play starts once the first
