@@ -61,8 +61,9 @@ bool MakeFolders(const std::string& folder) {
         if (i < folder.size() && !IsSeparator(folder[i])) continue;
         const std::string part = folder.substr(0, i);
         if (part.size() <= 2 || part.back() == ':' || IsFolder(part)) continue;
-        if (!CreateDirectoryW(Wide(part).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
-            errno = EACCES;
+        if (!CreateDirectoryW(Wide(part).c_str(), nullptr)) {
+            // Something not a folder holds the name, as POSIX says it.
+            errno = GetLastError() == ERROR_ALREADY_EXISTS ? ENOTDIR : EACCES;
             return false;
         }
     }

@@ -8,7 +8,9 @@
 # panels: the title points at F1 until one is opened; the right button
 # opens the controls without tapping the game, F1 and ? every key, Escape
 # closes them; Down Down Enter is Hint; the settings are kept under
-# %APPDATA%\Kestrel; the four-colour deck has pictures of its own.
+# %APPDATA%\Kestrel; the four-colour deck has pictures of its own. A deal
+# in play is kept there at Ctrl+Q: a start again offers it on the title, and
+# Space, or a tap, puts the window back pixel for pixel.
 #   windows_e2e.sh KESTREL.EXE WINE_PREFIX NATIVE_BIN DEVICE_ROOT WINE_RUN
 set -uo pipefail
 exe=$1 prefix=$2 native=$3 device=$4 wine_run=$5
@@ -28,6 +30,21 @@ tap() { xdotool mousemove --window "$window" "$1" "$2" mousedown 1 sleep 0.15 mo
 plain() { tr -d '\r' <"$1"; }
 said() { plain "$work/announce.log" | grep -q -- "$1"; }
 title_has() { [[ "$(xdotool getwindowname "$window")" =~ $1 ]]; }
+# Said since line $1 of announce.log.
+said_since() { plain "$work/announce.log" | tail -n +"$1" | grep -q -- "$2"; }
+lines_said() { echo $(( $(plain "$work/announce.log" | wc -l) + 1 )); }
+# The window's picture once two grabs 0.2 s apart agree, written to $1.
+grab_settled() {
+  local i
+  "$probe" grab "$window" "$1.last" || fail "cannot grab the window"
+  for (( i = 0; i < 50; i++ )); do
+    sleep 0.2
+    "$probe" grab "$window" "$1" || fail "cannot grab the window"
+    cmp -s "$1" "$1.last" && return 0
+    mv "$1" "$1.last"
+  done
+  fail "the window never settled"
+}
 # The window shows something else than $1 within 10 s.
 changed() { wait_for 10 bash -c "! '$probe' shows $window '$1' 0 2>/dev/null"; }
 
@@ -196,6 +213,31 @@ start_kestrel
 tap 420 20  # (210, 10): the quit corner
 await_exit "$kestrel_pid" 30
 [ "$code" -eq 0 ] || fail "the quit corner: exit code $code"
+
+echo "== a deal in play kept at Ctrl+Q under %APPDATA%\\Kestrel; Space, or a tap, puts it back pixel for pixel"
+kept=$appdata/Kestrel/deal.kept
+from=$(lines_said)
+start_kestrel --announce --deal 42
+"$probe" focus "$window"
+keys space 3 space
+wait_for 10 said_since "$from" "^Drew 5 of spades, 15 left" || fail "the moves were not made: $(tail -3 "$work/announce.log")"
+grab_settled "$work/kept.png"
+quit_with_ctrl_q
+[ "$code" -eq 0 ] || fail "Ctrl+Q: exit code $code"
+[ -s "$kept" ] || fail "no kept deal in $appdata/Kestrel: $(ls "$appdata/Kestrel")"
+[ ! -e "$kept.new" ] || fail "a new file was left beside the kept deal"
+for resume in Space tap; do
+  start_kestrel
+  wait_for 20 title_has "^Tap or Space: back to deal 42 \(score 52\)" ||
+    fail "the title is \"$(xdotool getwindowname "$window")\""
+  "$probe" focus "$window"
+  if [ "$resume" = Space ]; then keys space; else tap 20 580; fi  # the tap on the stock draws nothing
+  "$probe" shows "$window" "$work/kept.png" 10000 || fail "after $resume, the window is not the one before Ctrl+Q"
+  wait_for 10 title_has "^Kestrel · deal 42" || fail "after $resume, the title is \"$(xdotool getwindowname "$window")\""
+  quit_with_ctrl_q
+  [ "$code" -eq 0 ] || fail "Ctrl+Q: exit code $code"
+done
+rm -f "$kept"
 
 echo "== a missing picture is named in one line"
 app=$work/app
