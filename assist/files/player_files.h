@@ -1,5 +1,5 @@
-// The players' layer's own files (the statistics; later the kept deal and
-// the settings) reach the system only through these calls: a POSIX part and
+// The players' layer's own files (the statistics, the settings; later the
+// kept deal) reach the system only through these calls: a POSIX part and
 // a Windows part, picked by the build. Paths are UTF-8; a failure leaves the
 // reason in errno, so callers word their messages the same on both.
 #pragma once
@@ -20,6 +20,10 @@ std::string Join(const std::string& folder, const std::string& name);
 // $HOME/.local/share/kestrel) on POSIX, %APPDATA%\Kestrel on Windows; empty
 // when the environment names none. *missing says what was missing.
 std::string DataFolder(std::string* missing);
+// This user's folder for the game's choices: $XDG_CONFIG_HOME/kestrel (else
+// $HOME/.config/kestrel) on POSIX, %APPDATA%\Kestrel on Windows; empty, with
+// *missing, as above.
+std::string ConfigFolder(std::string* missing);
 
 // This user's folder for the game's state (the deal in play kept):
 // $XDG_STATE_HOME/kestrel (else $HOME/.local/state/kestrel) on POSIX, the

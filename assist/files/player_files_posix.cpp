@@ -13,23 +13,23 @@ const char kSeparator = '/';
 
 std::string Join(const std::string& folder, const std::string& name) { return folder + kSeparator + name; }
 
-std::string DataFolder(std::string* missing) {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data != nullptr && data[0] == '/') return std::string(data) + "/kestrel";
+namespace {
+
+// $variable/kestrel, else $HOME/homeFolder/kestrel: only absolute paths count.
+std::string XdgFolder(const char* variable, const char* homeFolder, std::string* missing) {
+    const char* named = std::getenv(variable);
+    if (named != nullptr && named[0] == '/') return std::string(named) + "/kestrel";
     const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/share/kestrel";
+    if (home != nullptr && home[0] == '/') return std::string(home) + homeFolder + "/kestrel";
     *missing = "HOME is not set";
     return "";
 }
 
-std::string StateFolder(std::string* missing) {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    if (state != nullptr && state[0] == '/') return std::string(state) + "/kestrel";
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/state/kestrel";
-    *missing = "HOME is not set";
-    return "";
-}
+}  // namespace
+
+std::string DataFolder(std::string* missing) { return XdgFolder("XDG_DATA_HOME", "/.local/share", missing); }
+std::string ConfigFolder(std::string* missing) { return XdgFolder("XDG_CONFIG_HOME", "/.config", missing); }
+std::string StateFolder(std::string* missing) { return XdgFolder("XDG_STATE_HOME", "/.local/state", missing); }
 
 namespace {
 

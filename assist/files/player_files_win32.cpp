@@ -1,6 +1,7 @@
 // The players' files on Windows: the C runtime's wide calls (they set errno
 // like POSIX's), UTF-16 paths, binary mode, and MoveFileExW to put a new
-// file in place of the old one.
+// file in place of the old one. The statistics and the settings share
+// %APPDATA%\Kestrel, the one folder a Windows player looks in.
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
@@ -51,6 +52,7 @@ std::string DataFolder(std::string* missing) {
     return text::Utf16ToUtf8(std::u16string(wide.begin(), wide.end())) + "\\Kestrel";
 }
 
+std::string ConfigFolder(std::string* missing) { return DataFolder(missing); }
 std::string StateFolder(std::string* missing) { return DataFolder(missing); }
 
 // Each part after the drive or share is made in turn; "C:\" itself is never made.
@@ -59,8 +61,9 @@ bool MakeFolders(const std::string& folder) {
         if (i < folder.size() && !IsSeparator(folder[i])) continue;
         const std::string part = folder.substr(0, i);
         if (part.size() <= 2 || part.back() == ':' || IsFolder(part)) continue;
-        if (!CreateDirectoryW(Wide(part).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
-            errno = EACCES;
+        if (!CreateDirectoryW(Wide(part).c_str(), nullptr)) {
+            // Something not a folder holds the name, as POSIX says it.
+            errno = GetLastError() == ERROR_ALREADY_EXISTS ? ENOTDIR : EACCES;
             return false;
         }
     }

@@ -1,16 +1,12 @@
 #include "assist/settings/settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <utility>
 
+#include "assist/files/player_files.h"
 #include "assist/stats/stats_keyed_store.h"
 
 namespace assist {
@@ -23,11 +19,10 @@ constexpr const char* kFileName = "settings";
 const char* OnOff(bool on) { return on ? "on" : "off"; }
 
 std::string TimeStamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm utc;
-    gmtime_r(&now, &utc);
+    std::tm utc{};
     char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+    if (!files::UtcTime(std::time(nullptr), &utc) || std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc) == 0)
+        return "unknown-time";
     return text;
 }
 
@@ -47,70 +42,36 @@ std::optional<bool> ReadOnOff(std::optional<std::string_view> value) {
     return std::nullopt;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
-bool MakeFolders(const std::string& folder) {
-    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        const std::string part = folder.substr(0, slash);
-        const bool last = slash == std::string::npos;
-        if (!part.empty() && mkdir(part.c_str(), last ? 0700 : 0755) != 0 && errno != EEXIST) return false;
-        if (last) {
-            struct stat info;
-            return (stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) || (errno = ENOTDIR, false);
-        }
-    }
-}
-
+// Read whole up to one byte past the limit (more is damage), written to a
+// new file, flushed and put in place of the old one.
 class SettingsFile final : public SettingsStore {
 public:
-    explicit SettingsFile(std::string folder) : folder_(std::move(folder)), path_(folder_ + "/" + kFileName) {}
+    explicit SettingsFile(std::string folder) : folder_(std::move(folder)), path_(files::Join(folder_, kFileName)) {}
 
     ReadResult Read(std::string* bytes) override {
         bytes->clear();
-        const int fd = open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        errno = 0;
+        const int fd = files::OpenForReading(path_);
         if (fd < 0) {
             if (errno == ENOENT) return ReadResult::Missing;
             return Fail("cannot open it"), ReadResult::Failed;
         }
-        struct stat info;
-        if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-            close(fd);
-            problem_ = "it is not a regular file";
-            return ReadResult::Failed;
-        }
-        char piece[kMaxSettingsBytes + 1];
-        while (bytes->size() <= kMaxSettingsBytes) {
-            const ssize_t n = read(fd, piece, kMaxSettingsBytes + 1 - bytes->size());
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                close(fd);
-                return Fail("cannot read it"), ReadResult::Failed;
-            }
-            if (n == 0) break;
-            bytes->append(piece, static_cast<std::size_t>(n));
-        }
-        close(fd);
-        return ReadResult::Read;
+        const bool read = ReadUpToLimit(fd, bytes);
+        files::Close(fd);
+        return read ? ReadResult::Read : ReadResult::Failed;
     }
 
     bool Write(std::string_view bytes) override {
-        if (!MakeFolders(folder_)) return Fail("cannot make its folder");
+        if (!files::MakeFolders(folder_)) return Fail("cannot make its folder");
         const std::string fresh = path_ + ".new";
-        const int fd = open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+        const int fd = files::CreateFresh(fresh);
         if (fd < 0) return Fail("cannot make a new file");
-        bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
+        bool written = files::WriteAll(fd, bytes) && files::Sync(fd);
         if (!written) Fail("cannot write a new file");
-        close(fd);
-        if (written && rename(fresh.c_str(), path_.c_str()) != 0) written = Fail("cannot put the new file in place");
-        if (!written) unlink(fresh.c_str());
+        files::Close(fd);
+        if (written && !files::RenameOver(fresh, path_)) written = Fail("cannot put the new file in place");
+        if (!written) files::Remove(fresh);
+        files::SyncFolder(folder_);
         return written;
     }
 
@@ -118,9 +79,9 @@ public:
         const std::string base = path_ + "." + why + "-" + TimeStamp();
         for (int n = 1; n < 100; ++n) {
             const std::string name = n == 1 ? base : base + "-" + std::to_string(n);
-            struct stat info;
-            if (lstat(name.c_str(), &info) == 0) continue;
-            if (rename(path_.c_str(), name.c_str()) != 0) return Fail("cannot set it aside");
+            if (files::Exists(name)) continue;
+            if (!files::RenameOver(path_, name)) return Fail("cannot set it aside");
+            files::SyncFolder(folder_);
             *kept = name;
             return true;
         }
@@ -132,6 +93,20 @@ public:
     std::string Problem() const override { return problem_; }
 
 private:
+    bool ReadUpToLimit(int fd, std::string* bytes) {
+        if (!files::IsRegularFile(fd)) {
+            problem_ = "it is not a regular file";
+            return false;
+        }
+        char piece[kMaxSettingsBytes + 1];
+        while (bytes->size() <= kMaxSettingsBytes) {
+            const long n = files::ReadSome(fd, piece, kMaxSettingsBytes + 1 - bytes->size());
+            if (n < 0) return Fail("cannot read it");
+            if (n == 0) break;
+            bytes->append(piece, static_cast<std::size_t>(n));
+        }
+        return true;
+    }
     bool Fail(const char* what) {
         problem_ = std::string(what) + ": " + std::strerror(errno);
         return false;
@@ -214,11 +189,8 @@ std::unique_ptr<SettingsStore> KeyedSettingsStore(KeyValueStorage& storage) {
 }
 
 std::string DefaultSettingsFolder() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && config[0] == '/') return std::string(config) + "/kestrel";
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/') return std::string(home) + "/.config/kestrel";
-    return "";
+    std::string missing;
+    return files::ConfigFolder(&missing);
 }
 
 SettingsKeeper::SettingsKeeper(std::unique_ptr<SettingsStore> store, SettingsOverrides overrides, Notice notice)

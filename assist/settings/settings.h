@@ -53,13 +53,15 @@ public:
     virtual std::string Problem() const = 0;
 };
 
-// The desktop's: `folder`/settings, written to a new file and renamed.
+// The desktop's: `folder`/settings, written to a new file, flushed and put in
+// place of the old one.
 std::unique_ptr<SettingsStore> FileSettingsStore(std::string folder);
 // The browser's: one value of the page's storage, kSettingsKey.
 constexpr const char* kSettingsKey = "kestrel.settings";
 std::unique_ptr<SettingsStore> KeyedSettingsStore(KeyValueStorage& storage);
 
-// $XDG_CONFIG_HOME/kestrel, else $HOME/.config/kestrel; empty when neither is set.
+// $XDG_CONFIG_HOME/kestrel, else $HOME/.config/kestrel; %APPDATA%\Kestrel on
+// Windows; empty when the environment names none.
 std::string DefaultSettingsFolder();
 
 // What the command line asks for this run only (--winnable, --deck, --mute).

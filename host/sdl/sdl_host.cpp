@@ -33,12 +33,14 @@
 #include "host/common/buttons.h"
 #include "host/common/device_fs.h"
 #include "host/common/input_feed.h"
+#include "host/common/panel_router.h"
 #include "host/common/picture_check.h"
 #include "host/device.h"
 #include "host/players.h"
 #include "host/sdl/desktop_window.h"
 #include "host/sdl/device_root.h"
 #include "host/common/frame_pacer.h"
+#include "host/common/frame_store.h"
 #include "host/sdl/input_translator.h"
 #include "host/sdl/instance_channel.h"
 #include "host/sdl/move_sound.h"
@@ -49,7 +51,6 @@ namespace {
 constexpr const char* kWindowTitle = "Kestrel";
 constexpr int kNoDisplayExitCode = 2;
 constexpr const char* kIconPicture = "\\kestrel\\images\\1.bmp";  // the ace, as on the desktop's icon
-constexpr size_t kFramePixels = host::kFrameBytes / 2;
 constexpr uint32_t kClockReadsBeforeRest = 3;  // a step's own reads (a deal's seed, a wait's start)
 constexpr long kClockRestNs = 1000000;
 constexpr uint32_t kWakeEvent = SDL_USEREVENT;  // WakeGame's; nothing else here pushes user events
@@ -62,16 +63,14 @@ struct Desktop {
     desktop::MoveSound sound;
     std::unique_ptr<desktop::InstanceChannel> channel;
     bool displayOpen = false;
-    bool frameBegun = false;
     uint32_t clockReadsInStep = 0;
     bool woken = false;  // a WakeGame came since the last step boundary
     bool raisedRunningGame = false;  // this start only raised the running game
-    bool pressForPanel = false;      // the left button went down on a players' panel: its move and release too
+    host::PanelRouter panels;        // the right button, F1 and ?, and an open panel's input
     bool touchHeld = false;          // a finger is down and has stayed where it went down
     uint32_t touchSince = 0;         // when it went down
     int touchX = 0, touchY = 0;      // where, in the window
-    uint16_t incoming[kFramePixels] = {};  // where the game copies a frame
-    uint16_t latest[kFramePixels] = {};    // the newest distinct frame, shown or waiting
+    desktop::FrameStore frames;
 };
 
 // Never destroyed, and no SDL_Quit at exit: hooks may still be called while
@@ -156,7 +155,7 @@ Opened OpenGameFile(const char* devicePath, Opened failed, Open open) {
 void ShowWaitingFrame(Desktop& d) {
     const uint32_t now = NowMs();
     if (!d.pacer.ShouldShow(now)) return;
-    d.window.Show(d.latest);
+    d.window.Show(d.frames.Latest());
     d.pacer.Shown(now);
 }
 
@@ -180,45 +179,41 @@ void ClearPlayersOverlays(Desktop& d) {
     d.window.ClearMark();
 }
 
-// The players' panels: the right button opens the controls, F1 or ? every
-// key; while a panel is open its presses and arrows are its own, never the
-// game's (its other keys reach the companion as player keys).
-bool ForPlayersPanels(Desktop& d, const SDL_Event& in) {
-    host::Companion* companion = host::CurrentCompanion();
-    if (companion == nullptr) return false;
-    const bool buttonEvent = in.type == SDL_MOUSEBUTTONDOWN || in.type == SDL_MOUSEBUTTONUP;
-    if (buttonEvent && in.button.button == SDL_BUTTON_RIGHT) {
-        if (in.type == SDL_MOUSEBUTTONDOWN) d.feed.PushPlayerKey(host::kPlayerKeyControls);
-        return true;
+host::PanelInput::Key PanelKeyOf(const SDL_Keysym& key) {
+    using Key = host::PanelInput::Key;
+    switch (key.sym) {
+        case SDLK_F1: return Key::F1;
+        case SDLK_QUESTION: return Key::Question;
+        case SDLK_SLASH: return (key.mod & KMOD_SHIFT) != 0 ? Key::Question : Key::Other;
+        case SDLK_UP: return Key::Up;
+        case SDLK_DOWN: return Key::Down;
+        case SDLK_LEFT: return Key::Left;
+        case SDLK_RIGHT: return Key::Right;
+        case SDLK_b: return Key::B;
+        default: return Key::Other;
     }
-    if (in.type == SDL_KEYDOWN) {
-        const SDL_Keycode key = in.key.keysym.sym;
-        const bool shift = (in.key.keysym.mod & KMOD_SHIFT) != 0;
-        if (key == SDLK_F1 || key == SDLK_QUESTION || (key == SDLK_SLASH && shift)) {
-            if (in.key.repeat == 0) d.feed.PushPlayerKey(host::kPlayerKeyKeys);
-            return true;
-        }
-    }
-    if (d.pressForPanel && (in.type == SDL_MOUSEMOTION || (buttonEvent && in.button.button == SDL_BUTTON_LEFT))) {
-        if (in.type == SDL_MOUSEBUTTONUP) d.pressForPanel = false;
-        return true;
-    }
-    if (!companion->PanelTakesInput()) return false;
-    if (in.type == SDL_MOUSEBUTTONDOWN && in.button.button == SDL_BUTTON_LEFT) {
+}
+
+// An SDL event in the panels' terms (host/common/panel_router.h).
+host::PanelInput PanelInputOf(const Desktop& d, const SDL_Event& in) {
+    using Kind = host::PanelInput::Kind;
+    host::PanelInput out;
+    if (in.type == SDL_MOUSEBUTTONDOWN || in.type == SDL_MOUSEBUTTONUP) {
+        out.kind = in.type == SDL_MOUSEBUTTONDOWN ? Kind::Press : Kind::Release;
+        out.button = in.button.button == SDL_BUTTON_LEFT    ? host::PanelInput::Button::Left
+                     : in.button.button == SDL_BUTTON_RIGHT ? host::PanelInput::Button::Right
+                                                            : host::PanelInput::Button::Other;
         const desktop::ScreenPoint at = desktop::ToScreen(d.window.ShownInWindow(), in.button.x, in.button.y);
-        d.pressForPanel = true;
-        companion->OnPanelPress(at.x, at.y);
-        return true;
+        out.x = at.x;
+        out.y = at.y;
+    } else if (in.type == SDL_MOUSEMOTION) {
+        out.kind = Kind::Move;
+    } else if (in.type == SDL_KEYDOWN || in.type == SDL_KEYUP) {
+        out.kind = in.type == SDL_KEYDOWN ? Kind::KeyDown : Kind::KeyUp;
+        out.key = PanelKeyOf(in.key.keysym);
+        out.repeat = in.key.repeat != 0;
     }
-    if (in.type == SDL_KEYDOWN || in.type == SDL_KEYUP) {
-        const SDL_Keycode key = in.key.keysym.sym;
-        if (key == SDLK_UP || key == SDLK_DOWN) {
-            if (in.type == SDL_KEYDOWN) d.feed.PushPlayerKey(key == SDLK_UP ? host::kPlayerKeyUp : host::kPlayerKeyDown);
-            return true;
-        }
-        return key == SDLK_LEFT || key == SDLK_RIGHT || key == SDLK_b;  // the game's buttons wait for the panel
-    }
-    return false;
+    return out;
 }
 
 // A long press on a touch screen opens the controls, as the right button
@@ -248,11 +243,6 @@ void OpenControlsOnLongPress(Desktop& d) {
     if (host::CurrentCompanion() != nullptr) d.feed.PushPlayerKey(host::kPlayerKeyControls);
 }
 
-bool PanelTakesInput() {
-    const host::Companion* companion = host::CurrentCompanion();
-    return companion != nullptr && companion->PanelTakesInput();
-}
-
 // Moves SDL's events into the feed: every one waiting, or with waitMs the
 // first that means something to the game, waiting up to waitMs for it (or
 // for a WakeGame). Window matters met on the way are dealt with.
@@ -270,11 +260,11 @@ void FillFeed(Desktop& d, uint32_t waitMs) {
             continue;
         }
         // Any key, the game's or not, closes S's panel and the mark; a panel that takes keys answers them itself.
-        if (in.type == SDL_KEYDOWN && in.key.repeat == 0 && !PanelTakesInput()) ClearPlayersOverlays(d);
+        if (in.type == SDL_KEYDOWN && in.key.repeat == 0 && !host::PanelTakesInput()) ClearPlayersOverlays(d);
         if (HandledByWindow(d, in)) continue;
         if (in.type == SDL_MOUSEBUTTONDOWN || in.type == SDL_MOUSEBUTTONUP || in.type == SDL_MOUSEMOTION)
             WatchLongPress(d, in);
-        if (ForPlayersPanels(d, in)) {
+        if (d.panels.Take(PanelInputOf(d, in), d.feed)) {
             if (waitMs != 0) return;
             continue;
         }
@@ -287,7 +277,7 @@ void FillFeed(Desktop& d, uint32_t waitMs) {
 
 bool Delivered(Desktop& d, const host::Event& event) {
     d.pacer.InputCame();
-    if ((event.kind == host::EventKind::StylusDown || event.kind == host::EventKind::KeyDown) && !PanelTakesInput())
+    if ((event.kind == host::EventKind::StylusDown || event.kind == host::EventKind::KeyDown) && !host::PanelTakesInput())
         ClearPlayersOverlays(d);
     return true;
 }
@@ -380,28 +370,24 @@ void DisplayResume() {
 
 uint16_t* FrameBegin() {
     Desktop& d = Host();
-    d.frameBegun = d.displayOpen;
-    return d.frameBegun ? d.incoming : nullptr;
+    return d.frames.Begin(d.displayOpen);
 }
 
 // A frame like the newest one is nothing new; a new one is shown at once
 // when a refresh has passed since the last, else when the next one has.
 void FrameEnd() {
     Desktop& d = Host();
-    if (!d.frameBegun) return;
-    d.frameBegun = false;
-    if (std::memcmp(d.incoming, d.latest, sizeof d.latest) == 0) return;
-    std::memcpy(d.latest, d.incoming, sizeof d.latest);
+    if (!d.frames.End()) return;
     d.pacer.NewFrame();
     ShowWaitingFrame(d);
 }
 
-const uint16_t* ShownFrame() { return Host().latest; }
+const uint16_t* ShownFrame() { return Host().frames.Latest(); }
 
 // Shown like a frame the game presented, paced alike.
 void ShowFrame(const uint16_t* pixels) {
     Desktop& d = Host();
-    std::memcpy(d.latest, pixels, sizeof d.latest);
+    d.frames.Put(pixels);
     d.pacer.NewFrame();
     if (d.window.IsOpen()) ShowWaitingFrame(d);
 }

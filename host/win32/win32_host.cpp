@@ -14,7 +14,9 @@
 #include "host/common/buttons.h"
 #include "host/common/device_fs.h"
 #include "host/common/frame_pacer.h"
+#include "host/common/frame_store.h"
 #include "host/common/input_feed.h"
+#include "host/common/panel_router.h"
 #include "host/common/picture_check.h"
 #include "host/common/running_game.h"
 #include "host/device.h"
@@ -26,23 +28,21 @@
 namespace {
 
 constexpr const char* kWindowTitle = "Kestrel";
-constexpr size_t kFramePixels = host::kFrameBytes / 2;
 constexpr uint32_t kClockReadsBeforeRest = 3;  // a step's own reads (a deal's seed, a wait's start)
 
 struct Desktop {
     win32::Window window;
     host::InputFeed feed;
+    host::PanelRouter panels;  // the right button, F1 and ?, and an open panel's input
     desktop::FramePacer pacer{17};
     win32::MoveSound sound;
     HANDLE wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     bool displayOpen = false;
-    bool frameBegun = false;
     bool inputCame = false;  // the last pump gave the feed something
     uint32_t clockReadsInStep = 0;
     bool woken = false;
     bool raisedRunningGame = false;
-    uint16_t incoming[kFramePixels] = {};
-    uint16_t latest[kFramePixels] = {};
+    desktop::FrameStore frames;
 };
 
 // Started from a command prompt, a windowed program has no standard output
@@ -121,6 +121,12 @@ void CheckPicture(const char* devicePath, int fd) {
 template <typename Opened, typename Open>
 Opened OpenGameFile(const char* devicePath, Opened failed, Open open, int (*descriptor)(Opened)) {
     if (DeviceRoot().empty()) return failed;  // already said
+    // The four-colour deck's own picture, where it has one.
+    const std::string deckPath = host::DeckPath(devicePath);
+    if (!deckPath.empty()) {
+        const Opened opened = open(DeviceRoot(), deckPath.c_str());
+        if (opened != failed) return opened;
+    }
     const Opened opened = open(DeviceRoot(), devicePath);
     if (opened == failed) {
         std::fprintf(stderr, "kestrel: cannot open %s\n", RealPathOf(devicePath).c_str());
@@ -136,18 +142,24 @@ int DescriptorOfStream(std::FILE* stream) { return stream != nullptr ? _fileno(s
 void ShowWaitingFrame(Desktop& d) {
     const uint32_t now = NowMs();
     if (!d.pacer.ShouldShow(now)) return;
-    d.window.Show(d.latest);
+    d.window.Show(d.frames.Latest());
     d.pacer.Shown(now);
 }
 
+// A key or a press closes the players' panel and takes the assistant's mark
+// away: the player has moved on. A panel that takes keys answers them itself.
 void ClearPlayersOverlays(Desktop& d) {
+    if (host::PanelTakesInput()) return;
     d.window.ClearPanel();
     d.window.ClearMark();
 }
 
 void PumpWaiting() {
     MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);  // the typed characters: ? wherever the layout has it
+        DispatchMessageW(&message);
+    }
 }
 
 // Moves the window's messages into the feed: every one waiting, or with
@@ -181,6 +193,11 @@ void ConnectWindow(Desktop& d) {
         d.inputCame = true;
     };
     d.window.onKeyPressed = [&d] { ClearPlayersOverlays(d); };
+    d.window.onPanelInput = [&d](const host::PanelInput& in) {
+        const bool taken = d.panels.Take(in, d.feed);
+        d.inputCame = d.inputCame || taken;
+        return taken;
+    };
 }
 
 }  // namespace
@@ -242,25 +259,21 @@ void DisplayResume() { Host().window.Repaint(); }
 
 uint16_t* FrameBegin() {
     Desktop& d = Host();
-    d.frameBegun = d.displayOpen;
-    return d.frameBegun ? d.incoming : nullptr;
+    return d.frames.Begin(d.displayOpen);
 }
 
 void FrameEnd() {
     Desktop& d = Host();
-    if (!d.frameBegun) return;
-    d.frameBegun = false;
-    if (std::memcmp(d.incoming, d.latest, sizeof d.latest) == 0) return;
-    std::memcpy(d.latest, d.incoming, sizeof d.latest);
+    if (!d.frames.End()) return;
     d.pacer.NewFrame();
     ShowWaitingFrame(d);
 }
 
-const uint16_t* ShownFrame() { return Host().latest; }
+const uint16_t* ShownFrame() { return Host().frames.Latest(); }
 
 void ShowFrame(const uint16_t* pixels) {
     Desktop& d = Host();
-    std::memcpy(d.latest, pixels, sizeof d.latest);
+    d.frames.Put(pixels);
     d.pacer.NewFrame();
     if (d.window.IsOpen()) ShowWaitingFrame(d);
 }
@@ -276,6 +289,7 @@ std::FILE* StreamOpen(const char* devicePath, const char* mode) {
 }
 
 void PlaySoundAsync(const char* devicePath) {
+    if (!MoveSoundOn()) return;
     Host().sound.Play(DeviceRoot().empty() ? "" : devicefs::Resolve(DeviceRoot(), devicePath));
 }
 

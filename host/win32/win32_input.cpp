@@ -8,6 +8,7 @@ namespace {
 constexpr unsigned kSpace = 0x20, kEnter = 0x0D, kEscape = 0x1B;
 constexpr unsigned kLeft = 0x25, kUp = 0x26, kRight = 0x27, kDown = 0x28;
 constexpr unsigned kNumpad0 = 0x60, kNumpad9 = 0x69;
+constexpr unsigned kF1 = 0x70;
 
 host::Input Plain(host::EventKind kind) { return host::DeviceInput({kind, 0, 0, 0}); }
 
@@ -41,6 +42,23 @@ host::NeutralKey NeutralKeyFor(unsigned vk, const Modifiers& modifiers) {
         }
     }
     return neutral;
+}
+
+host::PanelInput::Key PanelKeyFor(unsigned vk) {
+    using Key = host::PanelInput::Key;
+    switch (vk) {
+        case kF1: return Key::F1;
+        case kUp: return Key::Up;
+        case kDown: return Key::Down;
+        case kLeft: return Key::Left;
+        case kRight: return Key::Right;
+        case 'B': return Key::B;
+        default: return Key::Other;
+    }
+}
+
+host::PanelInput::Key PanelKeyForCharacter(unsigned character) {
+    return character == '?' ? host::PanelInput::Key::Question : host::PanelInput::Key::Other;
 }
 
 // A key goes up with the code it went down with, so Ctrl let go before Q

@@ -9,6 +9,7 @@
 
 #include "host/common/input_feed.h"
 #include "host/common/key_table.h"
+#include "host/common/panel_router.h"
 #include "host/common/screen_fit.h"
 #include "host/common/stylus_guard.h"
 
@@ -25,6 +26,10 @@ struct Modifiers {
 // A virtual-key code in the key table's terms: Ctrl and Shift are
 // themselves; Alt and the logo key are the other modifiers.
 host::NeutralKey NeutralKeyFor(unsigned virtualKey, const Modifiers& modifiers);
+// A virtual-key code, or a typed character (the question mark, wherever the
+// layout puts it), in the players' panels' terms.
+host::PanelInput::Key PanelKeyFor(unsigned virtualKey);
+host::PanelInput::Key PanelKeyForCharacter(unsigned character);
 
 class InputTranslator {
 public:

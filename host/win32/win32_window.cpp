@@ -105,17 +105,31 @@ void Window::Send(bool made, const host::Input& input) {
 }
 
 LRESULT Window::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    using Kind = host::PanelInput::Kind;
+    using Button = host::PanelInput::Button;
     host::Input input;
     switch (message) {
         case WM_KEYDOWN: case WM_SYSKEYDOWN: case WM_KEYUP: case WM_SYSKEYUP:
             if (HandleKey(message, wParam, lParam)) return 0;
             break;
-        case WM_LBUTTONDOWN: SetCapture(window_); HandlePointer(host::PointerAction::Down, lParam); return 0;
-        case WM_MOUSEMOVE: HandlePointer(host::PointerAction::Move, lParam); return 0;
+        case WM_CHAR: {
+            const bool repeat = (lParam & (1L << 30)) != 0;
+            if (ForPanels(Kind::KeyDown, PanelKeyForCharacter(static_cast<unsigned>(wParam)), repeat)) return 0;
+            break;
+        }
+        case WM_LBUTTONDOWN:
+            SetCapture(window_);
+            if (!ForPanels(Kind::Press, Button::Left, lParam)) HandlePointer(host::PointerAction::Down, lParam);
+            return 0;
+        case WM_MOUSEMOVE:
+            if (!ForPanels(Kind::Move, Button::Other, lParam)) HandlePointer(host::PointerAction::Move, lParam);
+            return 0;
         case WM_LBUTTONUP:
-            HandlePointer(host::PointerAction::Up, lParam);
+            if (!ForPanels(Kind::Release, Button::Left, lParam)) HandlePointer(host::PointerAction::Up, lParam);
             ReleaseCapture();
             return 0;
+        case WM_RBUTTONDOWN: ForPanels(Kind::Press, Button::Right, lParam); return 0;
+        case WM_RBUTTONUP: ForPanels(Kind::Release, Button::Right, lParam); return 0;
         case WM_CAPTURECHANGED:  // the system took the press away: it ends where it was
             if (input_.PointerHeld()) Send(input_.Pointer(host::PointerAction::Up, ShownInWindow(), lastX_, lastY_, &input), input);
             return 0;
@@ -153,6 +167,8 @@ bool Window::HandleKey(UINT message, WPARAM wParam, LPARAM lParam) {
         if (down && !repeat) ToggleFullscreen();
         return true;
     }
+    if (ForPanels(down ? host::PanelInput::Kind::KeyDown : host::PanelInput::Kind::KeyUp, PanelKeyFor(vk), repeat))
+        return true;
     host::Input input;
     const bool made = down ? input_.KeyDown(vk, scan, repeat, HeldModifiers(), &input) : input_.KeyUp(scan, &input);
     Send(made, input);
@@ -164,6 +180,26 @@ void Window::HandlePointer(host::PointerAction action, LPARAM lParam) {
     lastY_ = GET_Y_LPARAM(lParam);
     host::Input input;
     Send(input_.Pointer(action, ShownInWindow(), lastX_, lastY_, &input), input);
+}
+
+bool Window::ForPanels(host::PanelInput::Kind kind, host::PanelInput::Button button, LPARAM lParam) {
+    if (!onPanelInput) return false;
+    host::PanelInput in;
+    in.kind = kind;
+    in.button = button;
+    const desktop::ScreenPoint at = desktop::ToScreen(ShownInWindow(), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    in.x = at.x;
+    in.y = at.y;
+    return onPanelInput(in);
+}
+
+bool Window::ForPanels(host::PanelInput::Kind kind, host::PanelInput::Key key, bool repeat) {
+    if (!onPanelInput) return false;
+    host::PanelInput in;
+    in.kind = kind;
+    in.key = key;
+    in.repeat = repeat;
+    return onPanelInput(in);
 }
 
 void Window::Paint(HDC dc) const {

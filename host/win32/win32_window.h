@@ -26,6 +26,9 @@ class Window {
 public:
     std::function<void(const host::Input&)> onInput;  // every input, in order
     std::function<void()> onKeyPressed;                // any key pressed, the game's or not
+    // Every mouse and key input first: true when the players' panels take it,
+    // and it never reaches onInput.
+    std::function<bool(const host::PanelInput&)> onPanelInput;
 
     ~Window();
     bool Open(const char* utf8Title);
@@ -50,6 +53,8 @@ private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     bool HandleKey(UINT message, WPARAM wParam, LPARAM lParam);
     void HandlePointer(host::PointerAction action, LPARAM lParam);
+    bool ForPanels(host::PanelInput::Kind kind, host::PanelInput::Button button, LPARAM lParam);
+    bool ForPanels(host::PanelInput::Kind kind, host::PanelInput::Key key, bool repeat);
     void Paint(HDC dc) const;
     void PaintPanel(HDC dc, const desktop::Rect& shown) const;
     void PaintMark(HDC dc, const desktop::Rect& shown) const;

@@ -121,7 +121,8 @@ TEST(AnalystWords, WordsThatAreNoAnswerAreRefused) {
     }
 }
 
-// This process's threads, as the kernel counts them.
+#ifdef __linux__
+// This process's threads, as Linux counts them in /proc.
 int Threads() {
     int count = 0;
     DIR* tasks = opendir("/proc/self/task");
@@ -145,5 +146,7 @@ TEST(ThreadAnalyst, StartsItsThreadWithTheFirstQuestion) {
     analyst.Ask({2, solver::DealPosition(4712), false});
     EXPECT_EQ(Threads(), before + 1) << "a second question, a second thread";
 }
+
+#endif
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "assist/assistant/analyst.h"
 #include "assist/deal_request.h"
+#include "assist/files/player_files.h"
 #include "assist/game_companion.h"
 #include "assist/keep/deal_keeper.h"
 #include "assist/settings/settings.h"
@@ -188,7 +189,7 @@ TEST_F(KeepGame, ADealByNumberEndsTheKeptDealAsQuit) {
     EXPECT_EQ(recorded[0].ending, assist::DealEnding::Quit);
     EXPECT_EQ(recorded[0].moves, 3u);
     struct stat info;
-    EXPECT_NE(stat((keepFolder_ + "/deal.kept").c_str(), &info), 0) << "the deal given up is still kept";
+    EXPECT_NE(stat((assist::files::Join(keepFolder_, "deal.kept")).c_str(), &info), 0) << "the deal given up is still kept";
 }
 
 // A deal drawn among the winnable ones stays one when it comes back, in a
@@ -245,14 +246,14 @@ TEST_F(KeepGame, AWinnableDealComesBackWinnable) {
 TEST_F(KeepGame, ADamagedKeptDealIsSetAsideAndAFreshGameStarts) {
     PlayDeal(4711, 3);
     companion_->Finish();
-    std::string bytes = stats_test::ReadWhole(keepFolder_ + "/deal.kept");
+    std::string bytes = stats_test::ReadWhole(assist::files::Join(keepFolder_, "deal.kept"));
     bytes[bytes.size() / 2] ^= 0x01;
-    stats_test::WriteWhole(keepFolder_ + "/deal.kept", bytes);
+    stats_test::WriteWhole(assist::files::Join(keepFolder_, "deal.kept"), bytes);
     game_fixture::ResetWorld();
     Start();
     for (int i = 0; i < 3; ++i) Step();
     ASSERT_EQ(notices_.size(), 1u);
-    EXPECT_NE(notices_[0].find("was not trusted (damaged); set aside as " + keepFolder_ + "/deal.kept-damaged-"),
+    EXPECT_NE(notices_[0].find("was not trusted (damaged); set aside as " + assist::files::Join(keepFolder_, "deal.kept-damaged-")),
               std::string::npos)
         << notices_[0];
     EXPECT_EQ(vdev::StatusText(), "Kestrel");

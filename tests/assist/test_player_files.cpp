@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "assist/files/player_files.h"
 #include "tests/support/test_support.h"
@@ -83,6 +86,47 @@ TEST(PlayerFilesTime, BreaksDownTheEpoch) {
     ASSERT_TRUE(files::UtcTime(0, &utc));
     EXPECT_EQ(utc.tm_year, 70);
     EXPECT_EQ(utc.tm_mday, 1);
+}
+
+// The statistics' and the settings' folders, as the environment names them
+// ("" unsets a variable).
+void SetVariable(const std::string& name, const std::string& value) {
+#ifdef _WIN32
+    _putenv_s(name.c_str(), value.c_str());
+#else
+    if (value.empty()) unsetenv(name.c_str()); else setenv(name.c_str(), value.c_str(), 1);
+#endif
+}
+
+TEST(PlayerFilesFolders, FollowTheEnvironment) {
+    using Environment = std::vector<std::pair<std::string, std::string>>;
+    const struct Case {
+        Environment set;
+        std::string data, config;
+    } cases[] = {
+#ifdef _WIN32
+        {{{"APPDATA", "C:\\Users\\p\\AppData\\Roaming"}}, "C:\\Users\\p\\AppData\\Roaming\\Kestrel",
+         "C:\\Users\\p\\AppData\\Roaming\\Kestrel"},
+        {{{"APPDATA", ""}}, "", ""},
+#else
+        {{{"XDG_DATA_HOME", "/d"}, {"XDG_CONFIG_HOME", "/c"}, {"HOME", "/h"}}, "/d/kestrel", "/c/kestrel"},
+        {{{"XDG_DATA_HOME", "d"}, {"XDG_CONFIG_HOME", "c"}, {"HOME", "/h"}}, "/h/.local/share/kestrel",
+         "/h/.config/kestrel"},
+        {{{"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", ""}, {"HOME", ""}}, "", ""},
+#endif
+    };
+    Environment saved;
+    for (const auto& [name, value] : cases[0].set)
+        saved.emplace_back(name, std::getenv(name.c_str()) != nullptr ? std::getenv(name.c_str()) : "");
+    for (const Case& c : cases) {
+        for (const auto& [name, value] : c.set) SetVariable(name, value);
+        std::string dataMissing, configMissing;
+        EXPECT_EQ(files::DataFolder(&dataMissing), c.data);
+        EXPECT_EQ(files::ConfigFolder(&configMissing), c.config);
+        EXPECT_EQ(dataMissing.empty(), !c.data.empty()) << dataMissing;
+        EXPECT_EQ(configMissing.empty(), !c.config.empty()) << configMissing;
+    }
+    for (const auto& [name, value] : saved) SetVariable(name, value);
 }
 
 }  // namespace

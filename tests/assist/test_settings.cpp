@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "assist/files/player_files.h"
 #include "assist/settings/settings.h"
 #include "assist/stats/stats_keyed_store.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -20,20 +22,17 @@ using assist::Deck;
 using assist::Settings;
 using assist::SettingsKeeper;
 using assist::SettingsOverrides;
+using assist::files::Join;
 
 class SettingsFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/kestrel-settings-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-    }
+    void SetUp() override { folder_ = testing_support::TempFolder("settings"); }
     void TearDown() override {
         std::error_code ignored;
         fs::permissions(folder_, fs::perms::owner_all, ignored);
         fs::remove_all(folder_, ignored);
     }
-    std::string File() const { return folder_ + "/settings"; }
+    std::string File() const { return Join(folder_, "settings"); }
     void Write(const std::string& bytes) const { std::ofstream(File(), std::ios::binary) << bytes; }
     std::string Read(const std::string& path) const {
         std::ifstream in(path, std::ios::binary);
@@ -124,7 +123,7 @@ TEST_F(SettingsFolder, ADamagedFileIsSetAside) {
         const std::vector<std::string> names = Names();
         ASSERT_EQ(names.size(), 1u);
         EXPECT_EQ(names[0].rfind("settings.damaged-", 0), 0u) << names[0];
-        EXPECT_EQ(Read(folder_ + "/" + names[0]), c.bytes);  // kept as it was
+        EXPECT_EQ(Read(Join(folder_, names[0])), c.bytes);  // kept as it was
         keeper.Change({false, Deck::Classic, false, false});  // a fresh file beside it
         EXPECT_EQ(Names().size(), 2u);
     }
@@ -138,19 +137,29 @@ TEST_F(SettingsFolder, AFolderInPlaceOfTheFileIsSaidAndTheDefaultsHold) {
     EXPECT_NE(notices_[0].find("cannot read " + File()), std::string::npos) << notices_[0];
 }
 
-// A file where the folder should be refuses even root.
+// A file where the folder should be refuses even root. At the start, POSIX
+// says a part of the path is no folder; Windows finds no file there, as when
+// none was ever written.
 TEST_F(SettingsFolder, AFolderThatRefusesIsSaidOnceAndTheChoicesHoldForTheRun) {
+#ifdef _WIN32
+    constexpr std::size_t kReadNotices = 0;
+#else
+    constexpr std::size_t kReadNotices = 1;
+#endif
     Write("not a folder");
-    SettingsKeeper keeper(assist::FileSettingsStore(File() + "/kestrel"), {},
+    const std::string below = Join(Join(File(), "kestrel"), "settings");
+    SettingsKeeper keeper(assist::FileSettingsStore(Join(File(), "kestrel")), {},
                           [this](const std::string& line) { notices_.push_back(line); });
+    ASSERT_EQ(notices_.size(), kReadNotices);
+    if (kReadNotices == 1) {
+        EXPECT_NE(notices_[0].find("cannot read " + below), std::string::npos) << notices_[0];
+    }
     keeper.Change({true, Deck::Classic, true, false});
     keeper.Change({true, Deck::Classic, false, false});
     EXPECT_EQ(keeper.Current(), (Settings{true, Deck::Classic, false, false}));
-    ASSERT_EQ(notices_.size(), 2u);  // read at the start, refused at the first change; not again
-    EXPECT_NE(notices_[0].find("cannot read " + File() + "/kestrel/settings"), std::string::npos) << notices_[0];
-    EXPECT_NE(notices_[1].find("cannot write " + File() + "/kestrel/settings (cannot make its folder"),
-              std::string::npos)
-        << notices_[1];
+    ASSERT_EQ(notices_.size(), kReadNotices + 1);  // refused at the first change; not again
+    EXPECT_NE(notices_.back().find("cannot write " + below + " (cannot make its folder"), std::string::npos)
+        << notices_.back();
 }
 
 // --winnable, --deck and --mute hold for one run; what the player changes is kept,

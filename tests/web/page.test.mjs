@@ -834,6 +834,8 @@ test('a deal cleared by keys is kept in the page\'s storage, the next one kept w
   const score = /score=(\d+)/.exec(entries[0])[1];
   await page.reload();
   await page.waitForFunction(() => KestrelPage.stats.framesDrawn >= 2);
+  // The kept deal is ended once the game has opened its statistics, which may be after the title.
+  await page.waitForFunction(() => Object.keys(localStorage).filter((key) => key.startsWith('kestrel.stats.')).length >= 2, null, { timeout: 15000 });
   const kept = await storedEntries(page);
   assert.equal(kept.length, 2, JSON.stringify(kept));
   assert.equal(kept[0], entries[0]);

@@ -97,6 +97,20 @@ TEST(Win32Input, OnlyAPressedButtonIsTheStylusAndItLandsOnScreenPixels) {
     EXPECT_EQ(input.event.y, 319);
 }
 
+// The keys the players' panels take: F1 by its key, ? by the character
+// typed, wherever the layout puts it; the arrows and B wait while one is open.
+TEST(Win32Input, PanelKeys) {
+    using Key = host::PanelInput::Key;
+    const struct {
+        unsigned vk;
+        Key key;
+    } keys[] = {{0x70, Key::F1}, {kUp, Key::Up}, {0x28, Key::Down}, {0x25, Key::Left}, {0x27, Key::Right},
+                {'B', Key::B}, {0xBF, Key::Other}, {kF5, Key::Other}, {kEscape, Key::Other}, {kEnter, Key::Other}};
+    for (const auto& k : keys) EXPECT_EQ(win32::PanelKeyFor(k.vk), k.key) << k.vk;
+    EXPECT_EQ(win32::PanelKeyForCharacter('?'), Key::Question);
+    for (unsigned other : {unsigned{'/'}, unsigned{'p'}, 0x70u, 0xBFu}) EXPECT_EQ(win32::PanelKeyForCharacter(other), Key::Other) << other;
+}
+
 TEST(Win32Input, TheWindowClosesOnce) {
     win32::InputTranslator translator;
     host::Input input;

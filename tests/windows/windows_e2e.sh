@@ -4,7 +4,13 @@
 # deals; deal 42's clearing line typed as keys clears it; a second start
 # raises the first over a covering window and ends with 0; Ctrl+Q and the
 # quit corner end with 0; the statistics are written under
-# %APPDATA%\Kestrel; a missing picture is named in one line.
+# %APPDATA%\Kestrel; a missing picture is named in one line. The players'
+# panels: the title points at F1 until one is opened; the right button
+# opens the controls without tapping the game, F1 and ? every key, Escape
+# closes them; Down Down Enter is Hint; the settings are kept under
+# %APPDATA%\Kestrel; the four-colour deck has pictures of its own. A deal
+# in play is kept there at Ctrl+Q: a start again offers it on the title, and
+# Space, or a tap, puts the window back pixel for pixel.
 #   windows_e2e.sh KESTREL.EXE WINE_PREFIX NATIVE_BIN DEVICE_ROOT WINE_RUN
 set -uo pipefail
 exe=$1 prefix=$2 native=$3 device=$4 wine_run=$5
@@ -23,6 +29,24 @@ tap() { xdotool mousemove --window "$window" "$1" "$2" mousedown 1 sleep 0.15 mo
 # Windows ends the program's lines with CR LF; the checks read them without the CR.
 plain() { tr -d '\r' <"$1"; }
 said() { plain "$work/announce.log" | grep -q -- "$1"; }
+title_has() { [[ "$(xdotool getwindowname "$window")" =~ $1 ]]; }
+# Said since line $1 of announce.log.
+said_since() { plain "$work/announce.log" | tail -n +"$1" | grep -q -- "$2"; }
+lines_said() { echo $(( $(plain "$work/announce.log" | wc -l) + 1 )); }
+# The window's picture once two grabs 0.2 s apart agree, written to $1.
+grab_settled() {
+  local i
+  "$probe" grab "$window" "$1.last" || fail "cannot grab the window"
+  for (( i = 0; i < 50; i++ )); do
+    sleep 0.2
+    "$probe" grab "$window" "$1" || fail "cannot grab the window"
+    cmp -s "$1" "$1.last" && return 0
+    mv "$1" "$1.last"
+  done
+  fail "the window never settled"
+}
+# The window shows something else than $1 within 10 s.
+changed() { wait_for 10 bash -c "! '$probe' shows $window '$1' 0 2>/dev/null"; }
 
 # Starts kestrel.exe with the options given; its words go to announce.log.
 start_kestrel() {
@@ -61,10 +85,11 @@ first=$kestrel_pid
 [ "$("$probe" size "$window")" = "480 640" ] || fail "window is $("$probe" size "$window"), not 480 640"
 wait_for 20 said "^Kestrel. Space or Enter starts a deal" || fail "no greeting: $(cat "$work/announce.log")"
 
-echo "== a click deals"
+echo "== a click deals; the title points a newcomer at F1"
 "$probe" focus "$window"
 tap 240 580  # (120, 290) of the screen
 wait_for 20 said "number 42\." || fail "the click dealt nothing: $(tail -3 "$work/announce.log")"
+wait_for 10 title_has "^Kestrel · deal 42 · F1: keys$" || fail "the title is \"$(xdotool getwindowname "$window")\""
 
 echo "== the undo keys reach the players' layer: U and Ctrl+Y on a fresh deal"
 keys u
@@ -92,6 +117,41 @@ wait_for 10 bash -c "[ \"\$('$probe' size $window)\" = '1024 1024' ]" || fail "f
 keys F11
 wait_for 10 bash -c "[ \"\$('$probe' size $window)\" = '480 640' ]" || fail "F11 again left $("$probe" size "$window")"
 "$probe" shows "$window" "$work/dealt.png" 10000 || fail "the picture after full screen"
+
+echo "== the right button opens the controls and taps nothing; Escape closes them"
+settings=$appdata/Kestrel/settings
+xdotool mousemove --window "$window" 35 261 click 3  # (17, 130): column 1's last card
+changed "$work/dealt.png" || fail "the right button opened nothing"
+sleep 1
+"$probe" grab "$window" "$work/controls.png" || fail "cannot grab the window"
+read -r count x y w h <<<"$("$probe" diff "$work/dealt.png" "$work/controls.png")"  # screen pixels
+echo "controls: $count pixels differing in $x $y $w $h"
+[ "$x" -ge 8 ] && [ "$y" -ge 28 ] && [ $(( x + w )) -le 232 ] || fail "the controls are at $x $y $w $h"
+keys Escape
+"$probe" shows "$window" "$work/dealt.png" 10000 || fail "Escape left something else than the table (a card played? the menu?)"
+title_has "F1: keys" && fail "the title still points at F1"
+wait_for 10 grep -q "^keys-seen=yes$" "$settings" || fail "no settings in $appdata/Kestrel: $(cat "$settings" 2>&1)"
+
+echo "== F1 and ? show every key; Escape closes, the game's menu stays shut"
+for k in F1 question; do
+  keys "$k"
+  changed "$work/dealt.png" || fail "$k showed nothing"
+  sleep 1
+  "$probe" grab "$window" "$work/keys-$k.png" || fail "cannot grab the window"
+  "$probe" diff "$work/controls.png" "$work/keys-$k.png" | grep -q "^0 " && fail "$k showed the controls"
+  keys Escape
+  "$probe" shows "$window" "$work/dealt.png" 10000 || fail "Escape after $k left something else than the table"
+done
+
+echo "== in the controls, Down Down Enter is Hint"
+hints=$(plain "$work/announce.log" | grep -c "^Hint: ")
+xdotool mousemove --window "$window" 240 600 click 3
+changed "$work/dealt.png" || fail "the right button opened nothing"
+keys Down Down Return
+wait_for 10 bash -c "[ \$(tr -d '\r' <'$work/announce.log' | grep -c '^Hint: ') -gt $hints ]" ||
+  fail "Down Down Enter gave no hint: $(tail -2 "$work/announce.log")"
+keys F5
+"$probe" shows "$window" "$work/dealt.png" 10000 || fail "the hint's outline stayed, or the table changed"
 
 echo "== deal 42's clearing line typed as keys clears it"
 line=$("$solve" --moves 42 | sed -n 's/^  clear: //p')
@@ -131,6 +191,21 @@ journal=$appdata/Kestrel/stats.journal
 [ -f "$journal" ] || fail "no statistics in $appdata/Kestrel: $(ls -R "$appdata" 2>&1 | head)"
 grep -q "deal=42 end=cleared " "$journal" || fail "deal 42's clear is not in the journal: $(cat "$journal")"
 
+echo "== the settings were kept; the four-colour deck has pictures of its own"
+grep -q "^kestrel-settings 1$" "$settings" || fail "the settings file: $(cat "$settings")"
+start_kestrel --deck four-colour --deal 42
+"$probe" shows "$window" "$title" 60000 || fail "title not shown"
+"$probe" focus "$window"
+tap 240 580
+wait_for 10 title_has "deal 42" || fail "the click dealt nothing: \"$(xdotool getwindowname "$window")\""
+sleep 1
+"$probe" grab "$window" "$work/four-colour.png" || fail "cannot grab the window"
+read -r count x y w h <<<"$("$probe" diff "$work/dealt.png" "$work/four-colour.png")"
+echo "four-colour: $count pixels differing from the classic deck in $x $y $w $h"
+[ "$count" -gt 0 ] || fail "the four-colour deck shows the classic pictures"
+quit_with_ctrl_q
+[ "$code" -eq 0 ] || fail "Ctrl+Q: exit code $code"
+
 echo "== the quit corner ends with 0"
 start_kestrel
 "$probe" shows "$window" "$title" 60000 || fail "title not shown"
@@ -138,6 +213,31 @@ start_kestrel
 tap 420 20  # (210, 10): the quit corner
 await_exit "$kestrel_pid" 30
 [ "$code" -eq 0 ] || fail "the quit corner: exit code $code"
+
+echo "== a deal in play kept at Ctrl+Q under %APPDATA%\\Kestrel; Space, or a tap, puts it back pixel for pixel"
+kept=$appdata/Kestrel/deal.kept
+from=$(lines_said)
+start_kestrel --announce --deal 42
+"$probe" focus "$window"
+keys space 3 space
+wait_for 10 said_since "$from" "^Drew 5 of spades, 15 left" || fail "the moves were not made: $(tail -3 "$work/announce.log")"
+grab_settled "$work/kept.png"
+quit_with_ctrl_q
+[ "$code" -eq 0 ] || fail "Ctrl+Q: exit code $code"
+[ -s "$kept" ] || fail "no kept deal in $appdata/Kestrel: $(ls "$appdata/Kestrel")"
+[ ! -e "$kept.new" ] || fail "a new file was left beside the kept deal"
+for resume in Space tap; do
+  start_kestrel
+  wait_for 20 title_has "^Tap or Space: back to deal 42 \(score 52\)" ||
+    fail "the title is \"$(xdotool getwindowname "$window")\""
+  "$probe" focus "$window"
+  if [ "$resume" = Space ]; then keys space; else tap 20 580; fi  # the tap on the stock draws nothing
+  "$probe" shows "$window" "$work/kept.png" 10000 || fail "after $resume, the window is not the one before Ctrl+Q"
+  wait_for 10 title_has "^Kestrel · deal 42" || fail "after $resume, the title is \"$(xdotool getwindowname "$window")\""
+  quit_with_ctrl_q
+  [ "$code" -eq 0 ] || fail "Ctrl+Q: exit code $code"
+done
+rm -f "$kept"
 
 echo "== a missing picture is named in one line"
 app=$work/app

@@ -1,0 +1,35 @@
+// The game's frames on a desktop host: where the game copies one between
+// FrameBegin and FrameEnd, and the newest distinct one, shown or waiting for
+// the pacer (host/common/frame_pacer.h) to show it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "host/device.h"
+
+namespace desktop {
+
+class FrameStore {
+public:
+    static constexpr std::size_t kPixels = host::kFrameBytes / 2;
+
+    // FrameBegin: where the game copies its frame; null while the display is
+    // closed (the game then draws nothing).
+    uint16_t* Begin(bool displayOpen);
+    // FrameEnd: true when the frame begun is new (unlike the newest one), and
+    // so the newest now; false for one like it or none begun.
+    bool End();
+    // ShowFrame: these pixels are the newest frame, whatever they are.
+    void Put(const uint16_t* pixels);
+    // ShownFrame: the newest frame, all zero before the first; valid as long
+    // as the store.
+    const uint16_t* Latest() const { return latest_; }
+
+private:
+    bool begun_ = false;
+    uint16_t incoming_[kPixels] = {};
+    uint16_t latest_[kPixels] = {};
+};
+
+}  // namespace desktop
