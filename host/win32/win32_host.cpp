@@ -240,6 +240,7 @@ bool CreateMainWindow(const char*) {
         return false;
     }
     d.pacer = desktop::FramePacer(d.window.RefreshMs());
+    host::UseClipboard([](const char* utf8) { return Host().window.CopyText(utf8); });
     return true;
 }
 

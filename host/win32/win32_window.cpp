@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "common/utf16.h"
@@ -309,6 +310,27 @@ void Window::ClearPanel() {
 
 void Window::SetTitle(const char* utf8) {
     if (window_ != nullptr) SetWindowTextW(window_, Wide(utf8).c_str());
+}
+
+bool Window::CopyText(const char* utf8) const {
+    const std::wstring text = Wide(utf8);
+    const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (block == nullptr) return false;
+    void* held = GlobalLock(block);
+    if (held != nullptr) {
+        std::memcpy(held, text.c_str(), bytes);
+        GlobalUnlock(block);
+    }
+    if (held == nullptr || !OpenClipboard(window_)) {
+        GlobalFree(block);
+        return false;
+    }
+    // Once set, the block belongs to the clipboard; otherwise it is ours to free.
+    const bool copied = EmptyClipboard() && SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+    CloseClipboard();
+    if (!copied) GlobalFree(block);
+    return copied;
 }
 
 void Window::Raise() {

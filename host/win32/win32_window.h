@@ -43,6 +43,9 @@ public:
     void SetPanel(const uint16_t* pixels, const desktop::Rect& place);
     void ClearPanel();
     void SetTitle(const char* utf8);
+    // Puts UTF-8 text on the system's clipboard as Unicode text; false when
+    // the clipboard cannot be opened or refuses it.
+    bool CopyText(const char* utf8) const;
     void Raise();
     bool HasFocus() const;
     uint32_t RefreshMs() const;

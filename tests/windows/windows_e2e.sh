@@ -153,6 +153,14 @@ wait_for 10 bash -c "[ \$(tr -d '\r' <'$work/announce.log' | grep -c '^Hint: ') 
 keys F5
 "$probe" shows "$window" "$work/dealt.png" 10000 || fail "the hint's outline stayed, or the table changed"
 
+echo "== Share this deal: the deal's name and command line on the clipboard, said on the title"
+xdotool mousemove --window "$window" 240 600 click 3
+changed "$work/dealt.png" || fail "the right button opened nothing"
+keys Down Down Down Down Down Return
+wait_for 10 title_has " · copied: Kestrel deal 42 \\(kestrel --deal 42\\)$" ||
+  fail "the title is \"$(xdotool getwindowname "$window")\""
+keys F5
+
 echo "== deal 42's clearing line typed as keys clears it"
 line=$("$solve" --moves 42 | sed -n 's/^  clear: //p')
 [ -n "$line" ] || fail "kestrel-solve has no clearing line for deal 42"
