@@ -19,10 +19,7 @@ for tool in Xvfb xdotool python3; do
 done
 
 mkdir -p "$work/logs"
-Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/logs/xvfb.log" &
-pids+=($!)
-wait_for 30 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/logs/xvfb.log")"
-export DISPLAY=:$(cat "$work/display")
+start_xvfb
 export XDG_RUNTIME_DIR=$work/run XDG_DATA_HOME=$work/data HOME=$work/home SDL_AUDIODRIVER=dummy
 export XDG_STATE_HOME=$work/state XDG_CONFIG_HOME=$work/config
 mkdir -m 700 "$XDG_RUNTIME_DIR"

@@ -29,6 +29,15 @@ wait_for() {
   done
 }
 
+# Starts the X server the games draw on (a 1024 x 1024 screen), ended at exit, and exports DISPLAY.
+start_xvfb() {
+  mkdir -p "$work/logs"
+  Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/logs/xvfb.log" &
+  pids+=($!)
+  wait_for 30 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/logs/xvfb.log")"
+  export DISPLAY=:$(cat "$work/display")
+}
+
 # Sets `code` to the exit code of a child that is to end within $2 seconds.
 await_exit() {
   wait_for "$2" bash -c "! kill -0 $1 2>/dev/null" || fail "kestrel ($1) did not end"

@@ -17,10 +17,7 @@ for tool in Xvfb xdotool; do
 done
 
 mkdir -p "$work/logs"
-Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/logs/xvfb.log" &
-pids+=($!)
-wait_for 30 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/logs/xvfb.log")"
-export DISPLAY=:$(cat "$work/display")
+start_xvfb
 export XDG_RUNTIME_DIR=$work/run XDG_DATA_HOME=$work/data XDG_STATE_HOME=$work/state XDG_CONFIG_HOME=$work/config
 export HOME=$work/home SDL_AUDIODRIVER=dummy XPROBE_DUMP=$work/seen.png
 mkdir -m 700 "$XDG_RUNTIME_DIR"

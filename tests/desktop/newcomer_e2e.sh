@@ -42,10 +42,7 @@ cp "$kestrel" "$prefix/bin/kestrel"
 cp -r "$device/kestrel" "$prefix/share/kestrel"
 kestrel=$prefix/bin/kestrel
 
-Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/logs/xvfb.log" &
-pids+=($!)
-wait_for 30 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/logs/xvfb.log")"
-export DISPLAY=:$(cat "$work/display")
+start_xvfb
 export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")/lsan.supp:print_suppressions=0
 
 # Each part its own runtime, data, state and config folders.

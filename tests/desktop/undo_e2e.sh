@@ -16,10 +16,7 @@ for tool in Xvfb xdotool python3; do
 done
 mkdir -p "$work/logs"
 
-Xvfb -displayfd 3 -screen 0 1024x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/logs/xvfb.log" &
-pids+=($!)
-wait_for 30 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/logs/xvfb.log")"
-export DISPLAY=:$(cat "$work/display")
+start_xvfb
 mkdir -p "$work/data" "$work/state" "$work/config" "$work/home"
 mkdir -m 700 "$work/run"
 export XDG_RUNTIME_DIR=$work/run XDG_DATA_HOME=$work/data XDG_STATE_HOME=$work/state
