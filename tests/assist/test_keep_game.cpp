@@ -30,18 +30,11 @@ namespace {
 
 using host::Event;
 using host::EventKind;
+using play_driver::SeenDifference;
 using savestate::Snapshot;
 
 const std::string kUndo(1, static_cast<char>(host::kPlayerKeyUndo)), kRedo(1, static_cast<char>(host::kPlayerKeyRedo));
 
-// What the player sees and what the game counts; the input is left out.
-std::string SeenDifference(const Snapshot& a, const Snapshot& b) {
-    if (std::memcmp(&a.record, &b.record, sizeof a.record) != 0) return "record";
-    if (a.bannerShown != b.bannerShown || a.titleShown != b.titleShown) return "flags";
-    if (std::memcmp(a.backBuffer, b.backBuffer, sizeof a.backBuffer) != 0) return "back buffer";
-    if (std::memcmp(a.shown, b.shown, sizeof a.shown) != 0) return "shown frame";
-    return "";
-}
 
 class KeepGame : public game_fixture::GameTest {
 protected:

@@ -26,9 +26,11 @@
 #include "solver/solver.h"
 #include "tests/assist/stats_fixture.h"
 #include "tests/assist/words_game_fixture.h"
+#include "tests/savestate/play_driver.h"
 
 namespace {
 
+using play_driver::SeenDifference;
 using savestate::Snapshot;
 using words_game::ExpectPositionTrue;
 using words_game::StartsWith;
@@ -42,15 +44,6 @@ std::unique_ptr<Snapshot> TakeNow() {
     return now;
 }
 
-// What the player sees and what the game counts; the hands are left out (a
-// jump keeps them where they are).
-std::string SeenDifference(const Snapshot& a, const Snapshot& b) {
-    if (std::memcmp(&a.record, &b.record, sizeof a.record) != 0) return "record";
-    if (a.bannerShown != b.bannerShown || a.titleShown != b.titleShown) return "flags";
-    if (std::memcmp(a.backBuffer, b.backBuffer, sizeof a.backBuffer) != 0) return "back buffer";
-    if (std::memcmp(a.shown, b.shown, sizeof a.shown) != 0) return "shown frame";
-    return "";
-}
 
 std::string KeyOf(const solver::Move& move) { return move.IsDraw() ? " " : std::string(1, static_cast<char>('0' + move.column)); }
 

@@ -3,7 +3,9 @@
 // read from the record, and a deal replayed from its start.
 #pragma once
 
+#include <cstring>
 #include <functional>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -90,6 +92,17 @@ inline std::unique_ptr<savestate::Snapshot> TakeNow() {
     auto snapshot = std::make_unique<savestate::Snapshot>();
     savestate::Take(snapshot.get());
     return snapshot;
+}
+
+// What the player sees and what the game counts, named where two states
+// first differ ("" when alike); the input is left out, since undo and resume
+// keep the player's hands where they are.
+inline std::string SeenDifference(const savestate::Snapshot& a, const savestate::Snapshot& b) {
+    if (std::memcmp(&a.record, &b.record, sizeof a.record) != 0) return "record";
+    if (a.bannerShown != b.bannerShown || a.titleShown != b.titleShown) return "flags";
+    if (std::memcmp(a.backBuffer, b.backBuffer, sizeof a.backBuffer) != 0) return "back buffer";
+    if (std::memcmp(a.shown, b.shown, sizeof a.shown) != 0) return "shown frame";
+    return "";
 }
 
 }  // namespace play_driver

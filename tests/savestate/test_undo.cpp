@@ -33,17 +33,9 @@ using play_driver::Replay;
 using play_driver::Step;
 using play_driver::Tap;
 using play_driver::TakeNow;
+using play_driver::SeenDifference;
 using savestate::Snapshot;
 
-// What the player sees and what the game counts: the input is left out
-// (undo keeps the player's hands where they are).
-std::string SeenDifference(const Snapshot& a, const Snapshot& b) {
-    if (std::memcmp(&a.record, &b.record, sizeof a.record) != 0) return "record";
-    if (a.bannerShown != b.bannerShown || a.titleShown != b.titleShown) return "flags";
-    if (std::memcmp(a.backBuffer, b.backBuffer, sizeof a.backBuffer) != 0) return "back buffer";
-    if (std::memcmp(a.shown, b.shown, sizeof a.shown) != 0) return "shown frame";
-    return "";
-}
 
 class Undo : public game_fixture::GameTest {
 protected:
