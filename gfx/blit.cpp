@@ -35,6 +35,7 @@ constexpr int MEMO_BITS = 13;  // 8192 entries, 192 KB: a frame's kinds seldom c
 
 struct BlendedBlitState {
     const Surface* owner = nullptr;  // the Surface whose tables these come from
+    bool memoWritten = false;        // the memo holds more than zeroes
     ChannelMix mix;
     MixedFour memo[1 << MEMO_BITS];
 };
@@ -62,9 +63,12 @@ void DeriveBlendedBlitState(const Surface& surface) {
         for (int d = 0; d < 64; ++d)
             mix.green[s << 6 | d] = static_cast<uint16_t>((surface.blendGreen[(s << 2) * BLEND_ROW + (d << 2)] & 0xFC) << 3);
     // Black over black, true under any tables, fills the memo to start with.
+    // A memo never written holds nothing else when black stays black, as it
+    // does under every table built here: its pages are left untouched.
     const uint64_t black = Blend(0, 0);
     const MixedFour blackFour{0, 0, black * 0x0001000100010001u};
-    std::fill(std::begin(blended.memo), std::end(blended.memo), blackFour);
+    if (blended.memoWritten || black != 0) std::fill(std::begin(blended.memo), std::end(blended.memo), blackFour);
+    blended.memoWritten = black != 0;
     blended.owner = &surface;
 }
 
@@ -78,6 +82,7 @@ void BlendRun(const uint16_t* s, uint16_t* d, int n) {
         const uint64_t hash = source * 0x9E3779B97F4A7C15u ^ destination * 0xC2B2AE3D27D4EB4Fu;
         MixedFour& entry = memo[hash >> (64 - MEMO_BITS)];
         if (entry.source != source || entry.destination != destination) {
+            blended.memoWritten = true;
             uint16_t result[4];
             for (int k = 0; k < 4; ++k) result[k] = Blend(s[k], d[k]);
             entry.source = source;

@@ -61,8 +61,11 @@ public:
     uint16_t* backBuffer = nullptr;
     GXKeyList keyList{};
     int16_t keyStates[KEY_SLOTS] = {};
-    int32_t blendRedBlue[BLEND_ROW * BLEND_ROW] = {};
-    int32_t blendGreen[BLEND_ROW * BLEND_ROW] = {};
+    // Zero until BuildBlendTables fills them, as the one Surface's storage is
+    // (it is a global). No initializer: it would write half a megabyte
+    // before the program's main, and every page of it again after start-up.
+    int32_t blendRedBlue[BLEND_ROW * BLEND_ROW];
+    int32_t blendGreen[BLEND_ROW * BLEND_ROW];
 };
 
 // The one Surface, constructed before WinMain runs.

@@ -1,22 +1,40 @@
 #include "host/common/frame_store.h"
 
 #include <cstring>
+#include <new>
 
 namespace desktop {
 
+namespace {
+
+constexpr std::size_t kBytes = FrameStore::kPixels * sizeof(uint16_t);
+
+}  // namespace
+
+FrameStore::FrameStore() : incoming_(ZeroedPixels()), latest_(ZeroedPixels()) {}
+
+// The store is made before the window opens, when every page written is
+// paid for again after the display library's start-up (it may fork): fresh
+// zeroed pages from calloc are not written until the first frame comes.
+FrameStore::Pixels FrameStore::ZeroedPixels() {
+    auto* pixels = static_cast<uint16_t*>(std::calloc(kPixels, sizeof(uint16_t)));
+    if (pixels == nullptr) throw std::bad_alloc();
+    return Pixels(pixels);
+}
+
 uint16_t* FrameStore::Begin(bool displayOpen) {
     begun_ = displayOpen;
-    return begun_ ? incoming_ : nullptr;
+    return begun_ ? incoming_.get() : nullptr;
 }
 
 bool FrameStore::End() {
     if (!begun_) return false;
     begun_ = false;
-    if (std::memcmp(incoming_, latest_, sizeof latest_) == 0) return false;
-    std::memcpy(latest_, incoming_, sizeof latest_);
+    if (std::memcmp(incoming_.get(), latest_.get(), kBytes) == 0) return false;
+    std::memcpy(latest_.get(), incoming_.get(), kBytes);
     return true;
 }
 
-void FrameStore::Put(const uint16_t* pixels) { std::memcpy(latest_, pixels, sizeof latest_); }
+void FrameStore::Put(const uint16_t* pixels) { std::memcpy(latest_.get(), pixels, kBytes); }
 
 }  // namespace desktop

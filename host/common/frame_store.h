@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 
 #include "host/device.h"
 
@@ -13,6 +15,8 @@ namespace desktop {
 class FrameStore {
 public:
     static constexpr std::size_t kPixels = host::kFrameBytes / 2;
+
+    FrameStore();
 
     // FrameBegin: where the game copies its frame; null while the display is
     // closed (the game then draws nothing).
@@ -24,12 +28,18 @@ public:
     void Put(const uint16_t* pixels);
     // ShownFrame: the newest frame, all zero before the first; valid as long
     // as the store.
-    const uint16_t* Latest() const { return latest_; }
+    const uint16_t* Latest() const { return latest_.get(); }
 
 private:
+    struct Free {
+        void operator()(uint16_t* pixels) const { std::free(pixels); }
+    };
+    using Pixels = std::unique_ptr<uint16_t, Free>;
+    static Pixels ZeroedPixels();
+
     bool begun_ = false;
-    uint16_t incoming_[kPixels] = {};
-    uint16_t latest_[kPixels] = {};
+    Pixels incoming_;
+    Pixels latest_;
 };
 
 }  // namespace desktop

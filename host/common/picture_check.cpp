@@ -17,19 +17,30 @@ bool IsPicture(const char* devicePath) {
     return true;
 }
 
+namespace {
+
+bool Headed(const unsigned char* h, std::size_t got) { return got >= kPictureHeaderBytes && h[0] == 'B' && h[1] == 'M'; }
+
+uint64_t SizeInHeader(const unsigned char* h) { return h[2] | h[3] << 8 | h[4] << 16 | uint64_t{h[5]} << 24; }
+
+}  // namespace
+
+bool PictureIsWhole(uint64_t size, const unsigned char* header, std::size_t got) {
+    return Headed(header, got) && size == SizeInHeader(header);
+}
+
 std::string PictureDamage(const std::string& path, uint64_t size, const unsigned char* h, std::size_t got) {
-    const bool headed = got >= kPictureHeaderBytes && h[0] == 'B' && h[1] == 'M';
-    const uint64_t expected = headed ? (h[2] | h[3] << 8 | h[4] << 16 | uint64_t{h[5]} << 24) : 0;
-    if (headed && size == expected) return "";
+    if (PictureIsWhole(size, h, got)) return "";
+    const bool headed = Headed(h, got);
+    const uint64_t expected = headed ? SizeInHeader(h) : 0;
     const std::string bytes = std::to_string(size) + " bytes, ";
     return "damaged picture " + path + ": " + bytes +
            (headed ? "expected " + std::to_string(expected) : std::string("no picture header"));
 }
 
-void PictureCheck::Check(const std::string& path, uint64_t size, const unsigned char* header, std::size_t got) {
-    const std::string damage = PictureDamage(path, size, header, got);
-    if (damage.empty() || !named_.insert(path).second) return;
-    std::fprintf(stderr, "kestrel: %s\n", damage.c_str());
+void PictureCheck::Check(const char* devicePath, uint64_t size, const unsigned char* header, std::size_t got) {
+    if (PictureIsWhole(size, header, got) || !named_.insert(devicePath).second) return;
+    std::fprintf(stderr, "kestrel: %s\n", PictureDamage(realPath_(devicePath), size, header, got).c_str());
 }
 
 }  // namespace desktop

@@ -13,17 +13,27 @@ namespace desktop {
 // Whether a device path names a picture (".bmp", any case).
 bool IsPicture(const char* devicePath);
 
+// Whether a picture of `size` bytes whose first bytes are `header` (`got` of
+// them read) is as long as its header says.
+bool PictureIsWhole(uint64_t size, const unsigned char* header, std::size_t got);
+
 // The complaint for a picture of `size` bytes whose first bytes are `header`
 // (`got` of them read), or "" when it is whole. `path` is how the player
 // finds the file.
 std::string PictureDamage(const std::string& path, uint64_t size, const unsigned char* header, std::size_t got);
 
-// Says each damaged picture once per run, on standard error.
+// Says each damaged picture once per run, on standard error. Called by the
+// hosts each time the game opens a picture, so a whole one costs nothing
+// more than the look at its header: `realPath`, which names the file for the
+// player, is asked only for a damaged one.
 class PictureCheck {
 public:
-    void Check(const std::string& path, uint64_t size, const unsigned char* header, std::size_t got);
+    using RealPath = std::string (*)(const char* devicePath);
+    explicit PictureCheck(RealPath realPath) : realPath_(realPath) {}
+    void Check(const char* devicePath, uint64_t size, const unsigned char* header, std::size_t got);
 
 private:
+    RealPath realPath_;
     std::set<std::string> named_;
 };
 

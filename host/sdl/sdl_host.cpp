@@ -66,6 +66,7 @@ struct Desktop {
     uint32_t clockReadsInStep = 0;
     bool woken = false;  // a WakeGame came since the last step boundary
     bool raisedRunningGame = false;  // this start only raised the running game
+    bool iconSet = false;
     host::PanelRouter panels;        // the right button, F1 and ?, and an open panel's input
     bool touchHeld = false;          // a finger is down and has stayed where it went down
     uint32_t touchSince = 0;         // when it went down
@@ -119,12 +120,12 @@ void SayCannotOpen(const char* devicePath, int error) {
 // A picture whose size is not the one its header gives is named once; only
 // the size and the header's first bytes are read.
 void CheckPicture(const char* devicePath, int fd) {
-    static desktop::PictureCheck check;
+    static desktop::PictureCheck check(RealPathOf);
     struct stat info;
     unsigned char header[desktop::kPictureHeaderBytes];
     if (fd < 0 || fstat(fd, &info) != 0) return;
     const ssize_t got = pread(fd, header, sizeof header, 0);
-    check.Check(RealPathOf(devicePath), static_cast<uint64_t>(info.st_size), header,
+    check.Check(devicePath, static_cast<uint64_t>(info.st_size), header,
                 got > 0 ? static_cast<size_t>(got) : 0);
 }
 
@@ -282,6 +283,16 @@ bool Delivered(Desktop& d, const host::Event& event) {
     return true;
 }
 
+// What the player needs only once the title is up, done when the game first
+// waits for the player rather than before its first frame: the sound device
+// (slow to open) and the window's icon.
+void FinishOpeningOnceIdle(Desktop& d) {
+    d.sound.Start();
+    if (d.iconSet) return;
+    d.iconSet = true;
+    if (!DeviceRoot().empty()) d.window.SetIcon(devicefs::Resolve(DeviceRoot(), kIconPicture));
+}
+
 // A read of the clock within a timed wait: the game spins on it.
 void RestBeforeClockRead() {
     const timespec rest{0, kClockRestNs};
@@ -312,7 +323,7 @@ bool PollEvent(Event* event) {
     OpenControlsOnLongPress(d);
     if (d.feed.Next(event)) return Delivered(d, *event);
     ShowWaitingFrame(d);
-    if (d.pacer.Idle()) d.sound.Start();  // once the game waits for the player, not before the title is up
+    if (d.pacer.Idle()) FinishOpeningOnceIdle(d);
     uint32_t wait = d.feed.Empty() && !d.woken ? d.pacer.IdleWaitMs(NowMs()) : 0;
     if (d.touchHeld) wait = std::min(wait, kLongPressMs / 6);  // a long press is noticed in time
     if (wait > 0) {
@@ -346,7 +357,6 @@ bool CreateMainWindow(const char*) {
     }
     d.pacer = desktop::FramePacer(d.window.RefreshMs());
     host::UseClipboard([](const char* utf8) { return SDL_SetClipboardText(utf8) == 0; });
-    if (!DeviceRoot().empty()) d.window.SetIcon(devicefs::Resolve(DeviceRoot(), kIconPicture));
     return true;
 }
 
@@ -362,11 +372,11 @@ bool InputOpen() { return Host().window.IsOpen(); }  // the keys come with the w
 void InputClose() {}
 // A desktop window shares the screen with no one: while the game is in the
 // background (without the keyboard) it is still seen, so its frames keep
-// being shown, and no move is ever made that the player cannot see.
+// being shown, and no move is ever made that the player cannot see. Nothing
+// is to be put back when the focus returns (an uncovered window repaints on
+// its own), so neither does anything.
 void DisplaySuspend() {}
-void DisplayResume() {
-    if (Host().window.IsOpen()) Host().window.Repaint();
-}
+void DisplayResume() {}
 
 uint16_t* FrameBegin() {
     Desktop& d = Host();

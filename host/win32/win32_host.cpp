@@ -109,13 +109,13 @@ std::string RealPathOf(const char* devicePath) {
 }
 
 void CheckPicture(const char* devicePath, int fd) {
-    static desktop::PictureCheck check;
+    static desktop::PictureCheck check(RealPathOf);
     uint64_t size = 0;
     unsigned char header[desktop::kPictureHeaderBytes];
     if (fd < 0 || !devicefs::FileSize(fd, &size)) return;
     const long got = devicefs::FileRead(fd, header, sizeof header);
     devicefs::FileSeek(fd, 0);
-    check.Check(RealPathOf(devicePath), size, header, got > 0 ? static_cast<size_t>(got) : 0);
+    check.Check(devicePath, size, header, got > 0 ? static_cast<size_t>(got) : 0);
 }
 
 template <typename Opened, typename Open>
@@ -254,9 +254,11 @@ void DisplayClose() { Host().displayOpen = false; }
 DisplayFormat GetDisplayFormat() { return {16, true}; }
 bool InputOpen() { return Host().window.IsOpen(); }
 void InputClose() {}
-// The window shares the screen with no one: its frames keep being shown in the background.
+// The window shares the screen with no one: its frames keep being shown in the
+// background, and WM_PAINT puts back an uncovered window, so the focus
+// changes nothing on the screen.
 void DisplaySuspend() {}
-void DisplayResume() { Host().window.Repaint(); }
+void DisplayResume() {}
 
 uint16_t* FrameBegin() {
     Desktop& d = Host();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "host/common/picture_check.h"
 
@@ -36,6 +37,29 @@ TEST(PictureCheck, SaysWhatIsWrongInOneLineOrNothing) {
         EXPECT_EQ(said, c.said) << c.name;
         EXPECT_EQ(said.find('\n'), std::string::npos) << c.name;
     }
+}
+
+std::vector<std::string> askedPaths;
+
+std::string RecordedRealPath(const char* devicePath) {
+    askedPaths.push_back(devicePath);
+    return std::string("/real") + devicePath;
+}
+
+// The hosts check every picture the game opens, 68 at each start: a whole one
+// must not cost a look-up of its real path, and a damaged one is named once.
+TEST(PictureCheck, LooksUpTheRealPathOnlyOfADamagedPictureAndSaysItOnce) {
+    const unsigned char whole[] = {'B', 'M', 0x36, 0x01, 0, 0};  // 310 bytes
+    askedPaths.clear();
+    desktop::PictureCheck check(RecordedRealPath);
+    testing::internal::CaptureStderr();
+    for (int open = 0; open < 3; ++open) {
+        check.Check("/images/1.bmp", 310, whole, 6);
+        check.Check("/images/2.bmp", 300, whole, 6);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(askedPaths, std::vector<std::string>{"/images/2.bmp"});
+    EXPECT_EQ(said, "kestrel: damaged picture /real/images/2.bmp: 300 bytes, expected 310\n");
 }
 
 }  // namespace
