@@ -30,10 +30,14 @@ class PictureCheck {
 public:
     using RealPath = std::string (*)(const char* devicePath);
     explicit PictureCheck(RealPath realPath) : realPath_(realPath) {}
+    // Whether a picture being opened still needs its look: only the first
+    // opening of each in a run does (the game opens some twice in a row).
+    bool FirstOpening(const char* devicePath) { return opened_.insert(devicePath).second; }
     void Check(const char* devicePath, uint64_t size, const unsigned char* header, std::size_t got);
 
 private:
     RealPath realPath_;
+    std::set<std::string> opened_;
     std::set<std::string> named_;
 };
 

@@ -44,15 +44,24 @@ int InitialScale() {
 }  // namespace
 
 DesktopWindow::~DesktopWindow() {
+    AwaitFirstPaint();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
+}
+
+void DesktopWindow::AwaitFirstPaint() const {
+    if (firstPaint_.joinable()) firstPaint_.join();
 }
 
 DesktopWindow::Opened DesktopWindow::Open(const char* title) {
     const Opened video = StartVideo();
     if (video != Opened::kYes) return video;
     if (!CreateWithSurface(title)) return Opened::kFailed;
+    refreshMs_ = DisplayRefreshMs();
     SDL_ShowWindow(window_);
-    Repaint();  // black until the first frame
+    firstPaint_ = std::thread([this] {
+        Paint();  // black until the first frame
+        firstPaintDone_.store(true, std::memory_order_release);
+    });
     return Opened::kYes;
 }
 
@@ -104,11 +113,17 @@ DesktopWindow::Opened DesktopWindow::StartVideo() {
 }
 
 void DesktopWindow::Show(const uint16_t* frame) {
+    AwaitFirstPaint();  // the paint reads what this changes
     frame_ = frame;
     Repaint();
 }
 
 void DesktopWindow::Repaint() {
+    AwaitFirstPaint();
+    Paint();
+}
+
+void DesktopWindow::Paint() {
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (target == nullptr) return;
     const Rect shown = FitScreen(target->w, target->h);
@@ -139,12 +154,14 @@ void DesktopWindow::PaintPanel(SDL_Surface* target, const Rect& shown) const {
 }
 
 void DesktopWindow::SetPanel(const uint16_t* pixels, const Rect& place) {
+    AwaitFirstPaint();  // the paint reads what this changes
     panel_ = pixels;
     panelPlace_ = place;
     if (IsOpen()) Repaint();
 }
 
 void DesktopWindow::ClearPanel() {
+    AwaitFirstPaint();  // the paint reads what this changes
     if (panel_ == nullptr) return;
     panel_ = nullptr;
     if (IsOpen()) Repaint();
@@ -171,19 +188,25 @@ void DesktopWindow::PaintMark(SDL_Surface* target, const Rect& shown) const {
 }
 
 void DesktopWindow::SetMark(const Rect& screenRect) {
+    AwaitFirstPaint();  // the paint reads what this changes
     mark_ = screenRect;
     if (IsOpen()) Repaint();
 }
 
 void DesktopWindow::ClearMark() {
+    AwaitFirstPaint();  // the paint reads what this changes
     if (!HasMark()) return;
     mark_ = {0, 0, 0, 0};
     if (IsOpen()) Repaint();
 }
 
-void DesktopWindow::SetTitle(const char* utf8) { SDL_SetWindowTitle(window_, utf8); }
+void DesktopWindow::SetTitle(const char* utf8) {
+    AwaitFirstPaint();
+    SDL_SetWindowTitle(window_, utf8);
+}
 
 void DesktopWindow::ToggleFullscreen() {
+    AwaitFirstPaint();
     if (coveringDisplay_) return Uncover();
     if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         SDL_SetWindowFullscreen(window_, 0);
@@ -214,11 +237,13 @@ void DesktopWindow::Uncover() {
 }
 
 void DesktopWindow::Raise() {
+    AwaitFirstPaint();
     if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0) SDL_RestoreWindow(window_);
     SDL_RaiseWindow(window_);
 }
 
 void DesktopWindow::SetIcon(const std::string& bmpFile) {
+    AwaitFirstPaint();
     SDL_Surface* icon = bmpFile.empty() ? nullptr : SDL_LoadBMP(bmpFile.c_str());
     if (icon == nullptr) return;
     SDL_SetColorKey(icon, SDL_TRUE, SDL_MapRGB(icon->format, 0x00, 0x52, 0x9C));  // the table colour
@@ -226,17 +251,21 @@ void DesktopWindow::SetIcon(const std::string& bmpFile) {
     SDL_FreeSurface(icon);
 }
 
+// Focus comes with the events, and none is read before the first paint ends.
 bool DesktopWindow::HasFocus() const {
+    if (!FirstPaintDone()) return false;
+    AwaitFirstPaint();
     return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
-uint32_t DesktopWindow::RefreshMs() const {
+uint32_t DesktopWindow::DisplayRefreshMs() const {
     SDL_DisplayMode mode;
     const int reported = SDL_GetWindowDisplayMode(window_, &mode) == 0 ? mode.refresh_rate : 0;
     return desktop::RefreshMs(PacedRefreshHz(reported));
 }
 
 Rect DesktopWindow::ShownInWindow() const {
+    AwaitFirstPaint();
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     return FitScreen(w, h);

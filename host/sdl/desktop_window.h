@@ -2,12 +2,21 @@
 // centred with black bars, drawn through SDL's plain window surface (no 3D
 // stack). It remembers the last frame it was given and draws it again
 // whenever the window needs repainting.
+//
+// Its first paint runs on a thread of its own: a new window's first picture
+// waits on the display server (tens of milliseconds under X while it maps the
+// window and its shared memory), and the game loads its pictures meanwhile.
+// Every call into SDL here waits for that paint first, and the host calls
+// AwaitFirstPaint before SDL calls of its own, so SDL is only ever used by
+// one thread at a time.
 #pragma once
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include "host/sdl/frame_scaler.h"
 #include "host/common/screen_fit.h"
@@ -21,9 +30,14 @@ public:
     enum class Opened { kYes, kNoDisplay, kFailed };
     // Opens SDL's video on a display someone can see and the window at twice
     // the screen (or the largest whole multiple that fits), on a visual whose
-    // colours it can draw. The reason for a failure is in SDL_GetError().
+    // colours it can draw, and starts its first paint (black). The reason for
+    // a failure is in SDL_GetError().
     Opened Open(const char* title);
     bool IsOpen() const { return window_ != nullptr; }
+    // Whether the first paint has ended (then no call here waits for it).
+    bool FirstPaintDone() const { return firstPaintDone_.load(std::memory_order_acquire); }
+    // Waits for the first paint to end; the host calls it before using SDL itself.
+    void AwaitFirstPaint() const;
 
     // Shows a frame of the screen: RGB565, rows 256 pixels apart. The frame
     // is drawn from again on every repaint, so it must outlive the window.
@@ -49,12 +63,15 @@ public:
     void SetIcon(const std::string& bmpFile);
 
     bool HasFocus() const;
-    uint32_t RefreshMs() const;
+    // The display's refresh period, as found when the window opened.
+    uint32_t RefreshMs() const { return refreshMs_; }
     // Where the screen sits, in the window's coordinates (those of mouse events).
     Rect ShownInWindow() const;
 
 private:
     static Opened StartVideo();
+    uint32_t DisplayRefreshMs() const;
+    void Paint();
     // The window, not shown yet, with a surface to draw into, in a colour format SDL knows.
     bool CreateWithSurface(const char* title);
     bool Create(const char* title);
@@ -74,6 +91,9 @@ private:
     const uint16_t* panel_ = nullptr;
     Rect panelPlace_{0, 0, 0, 0};
     Rect mark_{0, 0, 0, 0};  // screen pixels; empty when none
+    uint32_t refreshMs_ = 17;
+    mutable std::thread firstPaint_;
+    std::atomic<bool> firstPaintDone_{false};
 };
 
 }  // namespace desktop

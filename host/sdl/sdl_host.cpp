@@ -123,7 +123,7 @@ void CheckPicture(const char* devicePath, int fd) {
     static desktop::PictureCheck check(RealPathOf);
     struct stat info;
     unsigned char header[desktop::kPictureHeaderBytes];
-    if (fd < 0 || fstat(fd, &info) != 0) return;
+    if (fd < 0 || !check.FirstOpening(devicePath) || fstat(fd, &info) != 0) return;
     const ssize_t got = pread(fd, header, sizeof header, 0);
     check.Check(devicePath, static_cast<uint64_t>(info.st_size), header,
                 got > 0 ? static_cast<size_t>(got) : 0);
@@ -153,7 +153,10 @@ Opened OpenGameFile(const char* devicePath, Opened failed, Open open) {
     return opened;
 }
 
+// A frame waits while the window's first paint is under way; the game goes
+// on meanwhile.
 void ShowWaitingFrame(Desktop& d) {
+    if (!d.window.FirstPaintDone()) return;
     const uint32_t now = NowMs();
     if (!d.pacer.ShouldShow(now)) return;
     d.window.Show(d.frames.Latest());
@@ -248,6 +251,7 @@ void OpenControlsOnLongPress(Desktop& d) {
 // first that means something to the game, waiting up to waitMs for it (or
 // for a WakeGame). Window matters met on the way are dealt with.
 void FillFeed(Desktop& d, uint32_t waitMs) {
+    d.window.AwaitFirstPaint();
     const uint32_t start = NowMs();
     SDL_Event in;
     for (;;) {
@@ -356,7 +360,10 @@ bool CreateMainWindow(const char*) {
         return false;
     }
     d.pacer = desktop::FramePacer(d.window.RefreshMs());
-    host::UseClipboard([](const char* utf8) { return SDL_SetClipboardText(utf8) == 0; });
+    host::UseClipboard([](const char* utf8) {
+        Host().window.AwaitFirstPaint();
+        return SDL_SetClipboardText(utf8) == 0;
+    });
     return true;
 }
 

@@ -59,6 +59,10 @@ TEST(PictureCheck, LooksUpTheRealPathOnlyOfADamagedPictureAndSaysItOnce) {
     }
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(askedPaths, std::vector<std::string>{"/images/2.bmp"});
+    // A picture opened again is not looked at again.
+    EXPECT_TRUE(check.FirstOpening("/images/1.bmp"));
+    EXPECT_FALSE(check.FirstOpening("/images/1.bmp"));
+    EXPECT_TRUE(check.FirstOpening("/images/2.bmp"));
     EXPECT_EQ(said, "kestrel: damaged picture /real/images/2.bmp: 300 bytes, expected 310\n");
 }
 
