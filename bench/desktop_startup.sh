@@ -9,7 +9,8 @@
 # kestrel-floor-xlib and kestrel-floor-sdl: bare programs that show a picture
 # the size of the game's window, straight through Xlib and through SDL's
 # window surface, started and measured in the same run as the game.
-# Each program is measured over STARTS starts (medians); the game then once
+# Each program is measured over STARTS starts (15 by default; medians), the
+# game's taking turns with the floors'; the game then once
 # idle for 10 s on the title and 10 s on a dealt table, over 16 cards drawn
 # from the stock (each a new frame), and idle for 10 s with the stock empty,
 # on SDL's plain window surface (what the game asks for) and, unless SKIP_GL
@@ -18,7 +19,7 @@
 # has asked the first to come forward, beside its floor: `kestrel --version`,
 # the same program started and ended at once.
 set -euo pipefail
-bin=$1 starts=${2:-7}
+bin=$1 starts=${2:-15}
 probe=$bin/kestrel-desktop-probe
 work=$(mktemp -d /tmp/kestrel-desktop.XXXXXX)
 xvfb=
@@ -42,21 +43,36 @@ printf 'kestrel-settings 1\nwinnable=off\ndeck=classic\nsound=on\nkeys-seen=yes\
 field() { awk -v name="$1" '$1 == name { print $2 }' "$2"; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# Medians of STARTS starts of one program: "title_ms cpu_ms rss_kib".
-starts_of() {
-  local program=$1 out=$work/$(basename "$1")
-  for run in $(seq "$starts"); do rm -rf "$XDG_STATE_HOME"; "$probe" "$program" 0 >"$out.$run"; sleep 0.5; done
+# STARTS starts of each program, the programs taking turns, so that a
+# machine growing busier or quieter as the run goes weighs on each alike.
+take_turns() {
+  for run in $(seq "$starts"); do
+    for program in "$@"; do
+      rm -rf "$XDG_STATE_HOME"; "$probe" "$program" 0 >"$work/$(basename "$program").$run"; sleep 0.5
+    done
+  done
+}
+# The medians of one program's starts: "title_ms cpu_ms rss_kib".
+medians_of() {
+  local out=$work/$(basename "$1")
   for name in title_ms title_cpu_ms peak_rss_kib; do
     for run in $(seq "$starts"); do field "$name" "$out.$run"; done | median
   done | tr '\n' ' '
 }
+starts_of() { take_turns "$1"; medians_of "$1"; }
 
-read -r xlib_ms xlib_cpu xlib_rss <<<"$(starts_of "$bin/kestrel-floor-xlib")"
-read -r sdl_ms sdl_cpu sdl_rss <<<"$(starts_of "$bin/kestrel-floor-sdl")"
+take_turns "$bin/kestrel-floor-xlib" "$bin/kestrel-floor-sdl" "$bin/kestrel"
+read -r xlib_ms xlib_cpu xlib_rss <<<"$(medians_of "$bin/kestrel-floor-xlib")"
+read -r sdl_ms sdl_cpu sdl_rss <<<"$(medians_of "$bin/kestrel-floor-sdl")"
 
+# The window surface's starts were taken beside the floors'; OpenGL's after.
 measure() {
   local name=$1 title cpu rss
-  read -r title cpu rss <<<"$(starts_of "$bin/kestrel")"
+  if [ "$name" = "window surface" ]; then
+    read -r title cpu rss <<<"$(medians_of "$bin/kestrel")"
+  else
+    read -r title cpu rss <<<"$(starts_of "$bin/kestrel")"
+  fi
   rm -rf "$XDG_STATE_HOME"  # a fresh game: the title's tap deals
   "$probe" "$bin/kestrel" 10 >"$work/idle"
   awk -v n="$name" -v t="$title" -v c="$cpu" -v r="$(field peak_rss_kib "$work/idle")" \

@@ -1,5 +1,6 @@
 #include "host/common/frame_store.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -30,11 +31,22 @@ uint16_t* FrameStore::Begin(bool displayOpen) {
 bool FrameStore::End() {
     if (!begun_) return false;
     begun_ = false;
-    if (std::memcmp(incoming_.get(), latest_.get(), kBytes) == 0) return false;
+    if (SameAsLatest(incoming_.get())) return false;
     std::memcpy(latest_.get(), incoming_.get(), kBytes);
+    latestWritten_ = true;
     return true;
 }
 
-void FrameStore::Put(const uint16_t* pixels) { std::memcpy(latest_.get(), pixels, kBytes); }
+void FrameStore::Put(const uint16_t* pixels) {
+    std::memcpy(latest_.get(), pixels, kBytes);
+    latestWritten_ = true;
+}
+
+// Before the first frame the newest is all zero, and its pages, never
+// written, are not read to find that out (each read would fault one in).
+bool FrameStore::SameAsLatest(const uint16_t* pixels) const {
+    if (!latestWritten_) return std::all_of(pixels, pixels + kPixels, [](uint16_t pixel) { return pixel == 0; });
+    return std::memcmp(pixels, latest_.get(), kBytes) == 0;
+}
 
 }  // namespace desktop

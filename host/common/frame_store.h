@@ -36,8 +36,10 @@ private:
     };
     using Pixels = std::unique_ptr<uint16_t, Free>;
     static Pixels ZeroedPixels();
+    bool SameAsLatest(const uint16_t* pixels) const;
 
     bool begun_ = false;
+    bool latestWritten_ = false;
     Pixels incoming_;
     Pixels latest_;
 };
