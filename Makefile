@@ -40,7 +40,7 @@ web: deps web-page
 
 web-page:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
-	cmake --build $(BUILD) --target art kestrel-icon
+	cmake --build $(BUILD) --target art kestrel-icon kestrel-shot
 	@test -f $(WEB_BUILD)/build.ninja || NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) \
 	  -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTREL_NATIVE_BUILD=$(abspath $(BUILD))
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD)

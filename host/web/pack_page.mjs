@@ -2,15 +2,65 @@
 // program, its icons, the game's files as one package with a list (path,
 // place, size, SHA-256 of each and of the whole), and the service worker with the list of
 // everything and a version that changes with any file.
-//   node pack_page.mjs OUT PAGE_DIR PROGRAM_DIR ART_ROOT ICON...
+// The game's first frame (FIRST_FRAME, a PNG the shot tool drew) goes into
+// the page's script, for the page to paint before the program runs.
+//   node pack_page.mjs OUT PAGE_DIR PROGRAM_DIR ART_ROOT FIRST_FRAME ICON...
 import { createHash } from 'node:crypto';
 import { copyFileSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { basename, join, relative, sep } from 'node:path';
+import { inflateSync } from 'node:zlib';
 
-const [out, pageDir, programDir, artRoot, ...icons] = process.argv.slice(2);
-if (!out || !pageDir || !programDir || !artRoot) {
-  console.error('usage: node pack_page.mjs OUT PAGE_DIR PROGRAM_DIR ART_ROOT ICON...');
+const [out, pageDir, programDir, artRoot, firstFramePng, ...icons] = process.argv.slice(2);
+if (!out || !pageDir || !programDir || !artRoot || !firstFramePng) {
+  console.error('usage: node pack_page.mjs OUT PAGE_DIR PROGRAM_DIR ART_ROOT FIRST_FRAME ICON...');
   process.exit(2);
+}
+
+// The pixels of an 8-bit RGB PNG, as the tools write it: { width, height, rgb }.
+function readPng(file) {
+  const bytes = readFileSync(file);
+  let at = 8, width = 0, height = 0;
+  const data = [];
+  while (at < bytes.length) {
+    const length = bytes.readUInt32BE(at), type = bytes.toString('latin1', at + 4, at + 8);
+    const body = bytes.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[9] !== 2 || body[12] !== 0) throw new Error(`${file}: not an 8-bit RGB picture`);
+    }
+    if (type === 'IDAT') data.push(body);
+    at += 12 + length;
+  }
+  const packed = inflateSync(Buffer.concat(data)), stride = width * 3, rgb = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; y++) {
+    const filter = packed[y * (stride + 1)], row = packed.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; x++) {
+      const left = x >= 3 ? rgb[y * stride + x - 3] : 0, up = y > 0 ? rgb[(y - 1) * stride + x] : 0;
+      const corner = x >= 3 && y > 0 ? rgb[(y - 1) * stride + x - 3] : 0;
+      const guess = [0, left, up, (left + up) >> 1, paeth(left, up, corner)][filter];
+      if (guess === undefined) throw new Error(`${file}: unknown row filter ${filter}`);
+      rgb[y * stride + x] = (row[x] + guess) & 0xFF;
+    }
+  }
+  return { width, height, rgb };
+}
+function paeth(a, b, c) {
+  const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+  return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
+
+// A picture as its colours and runs: [colour index, length, ...] in reading order.
+function asRuns({ width, height, rgb }) {
+  const colours = [], runs = [];
+  for (let i = 0; i < width * height; i++) {
+    const colour = [rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]];
+    let index = colours.findIndex((c) => c.every((v, k) => v === colour[k]));
+    if (index < 0) index = colours.push(colour) - 1;
+    if (runs.length > 0 && runs[runs.length - 2] === index) runs[runs.length - 1]++;
+    else runs.push(index, 1);
+  }
+  return { width, height, colours, runs };
 }
 
 function filesBelow(folder) {
@@ -31,9 +81,15 @@ function put(name, bytes) {
 
 // The scripts' comment lines are for their readers here, not for every visitor's download.
 const withoutCommentLines = (text) => text.split('\n').filter((line) => !/^\s*\/\/ /.test(line) && line.trim() !== '//').join('\n');
+const FIRST_FRAME_PLACE = 'const FIRST_FRAME = null;';
+function withFirstFrame(script) {
+  if (!script.includes(FIRST_FRAME_PLACE)) throw new Error(`kestrel-page.js has no "${FIRST_FRAME_PLACE}" to fill`);
+  return script.replace(FIRST_FRAME_PLACE, `const FIRST_FRAME = ${JSON.stringify(asRuns(readPng(firstFramePng)))};`);
+}
 for (const name of ['index.html', 'kestrel-page.js', 'kestrel-solver.js', 'kestrel-strip.js', 'kestrel-strip.css', 'manifest.webmanifest']) {
   const bytes = readFileSync(join(pageDir, name));
-  put(name, name.endsWith('.js') ? withoutCommentLines(bytes.toString('utf8')) : bytes);
+  const text = name.endsWith('.js') ? withoutCommentLines(bytes.toString('utf8')) : bytes;
+  put(name, name === 'kestrel-page.js' ? withFirstFrame(text) : text);
 }
 for (const name of ['kestrel.js', 'kestrel.wasm']) put(name, readFileSync(join(programDir, name)));
 for (const icon of icons) put(basename(icon), readFileSync(icon));

@@ -770,7 +770,7 @@ test('without a worker the verdict and the hint are worked out on the page\'s th
   await context.close();
 });
 
-test('a tap and a key made before the program has come are kept and given to the game in order', async () => {
+test('before the program has come the page shows the game\'s first frame, and a tap and a key made then are kept and given to the game in order', async () => {
   const context = await browser.newContext();
   let letProgramCome;
   const programHeld = new Promise((resolve) => { letProgramCome = resolve; });
@@ -783,6 +783,9 @@ test('a tap and a key made before the program has come are kept and given to the
   page.on('pageerror', (error) => problems.push(error.message));
   await page.goto(`${url}#deal=${KEYS_DEAL}`, { waitUntil: 'domcontentloaded' });
   await page.waitForFunction(() => typeof KestrelPage === 'object');
+  // The first frame, as the game shows it when it starts on the headless device.
+  assert.equal(differingPixels(await canvasPixels(page), await pngPixels(page, shotFrame(['first']))), 0);
+  assert.equal(typeof (await stats(page)).marks.firstPicture, 'number');
   // The tap deals on the title, then Space draws; the other way round, Space would deal and the tap do nothing.
   await clickScreen(page, BLANK.x, BLANK.y);
   await page.keyboard.press('Space');

@@ -1,5 +1,6 @@
 #include "tools/shot/game_scenes.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "assets/catalogue.h"
@@ -9,6 +10,8 @@
 #include "game/plays.h"
 #include "game/touch_zones.h"
 #include "gfx/surface.h"
+#include "host/virtual/virtual_device.h"
+#include "platform/startup.h"
 #include "platform/window_proc.h"
 #include "tools/common/cli.h"
 
@@ -89,6 +92,26 @@ std::string DrawMenuScene(const std::vector<std::string>& args) {
     StepPlay();
     surface.keyStates[SlotIndex(KeySlot::C)] = 0;
     return gameRecord.gameState == GameState::Menu ? "" : "the menu did not open";
+}
+
+// The game started as the program starts it, on the headless device; the
+// first frame it shows is kept, and the game is closed at its first look for
+// input.
+std::string DrawFirstFrameScene(const std::vector<std::string>&) {
+    static uint16_t first[BACK_BUFFER_PIXELS];
+    bool kept = false;
+    vdev::SetFrameHook([&kept] {
+        if (kept) return;
+        std::copy(vdev::Screen(), vdev::Screen() + BACK_BUFFER_PIXELS, first);
+        kept = true;
+        vdev::QueueClose();
+    });
+    static WCHAR commandLine[1] = {0};
+    WinMain(nullptr, nullptr, commandLine, SW_SHOW);
+    vdev::SetFrameHook(nullptr);
+    if (!kept) return "the game showed no frame";
+    std::copy(first, first + BACK_BUFFER_PIXELS, surface.backBuffer);
+    return "";
 }
 
 std::string DrawTitleScene(const std::vector<std::string>&) {

@@ -10,6 +10,7 @@ namespace shot {
 std::string CheckSeed(const std::vector<std::string>& args);
 // Each scene draws from args its check took; "" or what went wrong.
 std::string DrawDealScene(const std::vector<std::string>& args);
+std::string DrawFirstFrameScene(const std::vector<std::string>& args);
 std::string DrawMidGameScene(const std::vector<std::string>& args);
 std::string DrawMenuScene(const std::vector<std::string>& args);
 std::string DrawTitleScene(const std::vector<std::string>& args);

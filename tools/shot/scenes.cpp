@@ -83,6 +83,7 @@ const std::vector<Scene>& Scenes() {
         {"font", "every glyph 33..126 with its code, and sample lines", CheckNoArgs, DrawFontScene},
         {"text", "each ARG as a line of text, up to 26 lines of 30 characters (kestrel-shot text OUT.png LINE...)",
          CheckTextLines, DrawTextScene},
+        {"first", "the first frame the game shows as it starts (its loading line)", CheckNoArgs, DrawFirstFrameScene},
         {"title", "the title screen", CheckNoArgs, DrawTitleScene},
         {"deal", "a freshly dealt table (optional SEED, 0..64999)", CheckSeed, DrawDealScene},
         {"midgame", "a table played on until two columns are empty (optional SEED)", CheckSeed, DrawMidGameScene},
