@@ -3,7 +3,7 @@
 // place, size, SHA-256 of each and of the whole), and the service worker with the list of
 // everything and a version that changes with any file.
 // The game's first frame (FIRST_FRAME, a PNG the shot tool drew) goes into
-// the page's script, for the page to paint before the program runs.
+// the page itself, for it to paint before anything else has come.
 //   node pack_page.mjs OUT PAGE_DIR PROGRAM_DIR ART_ROOT FIRST_FRAME ICON...
 import { createHash } from 'node:crypto';
 import { copyFileSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
@@ -82,15 +82,22 @@ function put(name, bytes) {
 // The scripts' comment lines are for their readers here, not for every visitor's download.
 const withoutCommentLines = (text) => text.split('\n').filter((line) => !/^\s*\/\/ /.test(line) && line.trim() !== '//').join('\n');
 const FIRST_FRAME_PLACE = 'const FIRST_FRAME = null;';
-function withFirstFrame(script) {
-  if (!script.includes(FIRST_FRAME_PLACE)) throw new Error(`kestrel-page.js has no "${FIRST_FRAME_PLACE}" to fill`);
-  return script.replace(FIRST_FRAME_PLACE, `const FIRST_FRAME = ${JSON.stringify(asRuns(readPng(firstFramePng)))};`);
+function withFirstFrame(page) {
+  if (!page.includes(FIRST_FRAME_PLACE)) throw new Error(`index.html has no "${FIRST_FRAME_PLACE}" to fill`);
+  return page.replace(FIRST_FRAME_PLACE, `const FIRST_FRAME = ${JSON.stringify(asRuns(readPng(firstFramePng)))};`);
 }
-for (const name of ['index.html', 'kestrel-page.js', 'kestrel-solver.js', 'kestrel-strip.js', 'kestrel-strip.css', 'manifest.webmanifest']) {
-  const bytes = readFileSync(join(pageDir, name));
-  const text = name.endsWith('.js') ? withoutCommentLines(bytes.toString('utf8')) : bytes;
-  put(name, name === 'kestrel-page.js' ? withFirstFrame(text) : text);
+// The strip's style sheet goes into the page: one fetch fewer before the
+// first frame can be painted, which a style sheet still coming would hold.
+const STRIP_STYLE_LINK = '<link rel="stylesheet" href="kestrel-strip.css">';
+function withStripStyle(page) {
+  if (!page.includes(STRIP_STYLE_LINK)) throw new Error(`index.html has no "${STRIP_STYLE_LINK}" to fill`);
+  return page.replace(STRIP_STYLE_LINK, `<style>\n${readFileSync(join(pageDir, 'kestrel-strip.css'), 'utf8')}</style>`);
 }
+put('index.html', withStripStyle(withFirstFrame(readFileSync(join(pageDir, 'index.html'), 'utf8'))));
+for (const name of ['kestrel-page.js', 'kestrel-solver.js', 'kestrel-strip.js']) {
+  put(name, withoutCommentLines(readFileSync(join(pageDir, name), 'utf8')));
+}
+put('manifest.webmanifest', readFileSync(join(pageDir, 'manifest.webmanifest')));
 for (const name of ['kestrel.js', 'kestrel.wasm']) put(name, readFileSync(join(programDir, name)));
 for (const icon of icons) put(basename(icon), readFileSync(icon));
 

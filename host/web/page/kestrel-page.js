@@ -58,23 +58,9 @@ const KestrelPage = (() => {
   }
   fit();
 
-  // ---- The game's first frame, painted before its program has even come ----
-  // The packer fills it in from the game's own start on the headless device
-  // ({ width, height, colours, runs: [colour index, length, ...] }); the
-  // program's first frame is the same picture, and paints over it.
-  const FIRST_FRAME = null;
-  function paintFirstFrame() {
-    if (!FIRST_FRAME || FIRST_FRAME.width !== W || FIRST_FRAME.height !== H) return;
-    const { colours, runs } = FIRST_FRAME;
-    let at = 0;
-    for (let i = 0; i < runs.length; i += 2) {
-      const [red, green, blue] = colours[runs[i]];
-      for (const end = at + runs[i + 1] * 4; at < end; at += 4) picture.data.set([red, green, blue, 255], at);
-    }
-    context.putImageData(picture, 0, 0);
-    stats.marks.firstPicture = performance.now();
-  }
-  paintFirstFrame();
+  // The game's first frame went on the canvas as the page came (index.html).
+  const firstPicture = performance.getEntriesByName('kestrel-first-picture')[0];
+  if (firstPicture) stats.marks.firstPicture = firstPicture.startTime;
 
   // ---- The game's files: one package, checked whole against the list's digest ----
   // The sizes are checked at once; the digest while the game starts
