@@ -139,6 +139,6 @@ digest.update(readFileSync(join(pageDir, 'sw.js')));
 const version = digest.digest('hex').slice(0, 16);
 const worker = readFileSync(join(pageDir, 'sw.js'), 'utf8')
   .replace('@VERSION@', version)
-  .replace('@FILES@', JSON.stringify(['./', ...served]));
+  .replace('@FILES@', JSON.stringify(['./', ...served.filter((name) => name !== 'index.html')]));
 writeFileSync(join(out, 'sw.js'), worker);
 console.log(`web page in ${out}: ${served.length + 1} files, version ${version}`);

@@ -491,6 +491,9 @@ test('after a first visit the page plays with the server stopped', async () => {
     const cache = await caches.open(names.find((name) => name.startsWith('kestrel-')));
     return (await cache.keys()).map((request) => new URL(request.url).pathname.slice(1));
   });
+  // The page itself is kept once, as the folder's address.
+  assert.ok(kept.includes('') && !kept.includes('index.html'), JSON.stringify(kept));
+  kept.push('index.html');
   // The four-colour deck's pictures are kept only once picked.
   for (const file of readdirSync(env.web))
     assert.ok(kept.includes(file) || file === 'sw.js' || file.startsWith('art-four-colour.'), `${file} is kept`);
@@ -501,6 +504,9 @@ test('after a first visit the page plays with the server stopped', async () => {
   await waitForCanvas(page, (pixels) => differingPixels(pixels, title) === 0, 'the title, offline');
   await clickScreen(page, BLANK.x, BLANK.y);
   await dealShown(page);
+  // Asked for by its file name, the page is the one kept.
+  await page.goto(`${own.url}index.html`);
+  await waitForCanvas(page, (pixels) => differingPixels(pixels, title) === 0, 'the title of index.html, offline');
   assert.deepEqual(problems, []);
   await context.close();
 });
