@@ -65,14 +65,12 @@ take_turns "$bin/kestrel-floor-xlib" "$bin/kestrel-floor-sdl" "$bin/kestrel"
 read -r xlib_ms xlib_cpu xlib_rss <<<"$(medians_of "$bin/kestrel-floor-xlib")"
 read -r sdl_ms sdl_cpu sdl_rss <<<"$(medians_of "$bin/kestrel-floor-sdl")"
 
-# The window surface's starts were taken beside the floors'; OpenGL's after.
+# measure NAME [MEDIANS]: the game's figures; its starts' medians are
+# taken now unless given (the window surface's were taken beside the floors').
 measure() {
-  local name=$1 title cpu rss
-  if [ "$name" = "window surface" ]; then
-    read -r title cpu rss <<<"$(medians_of "$bin/kestrel")"
-  else
-    read -r title cpu rss <<<"$(starts_of "$bin/kestrel")"
-  fi
+  local name=$1 medians=${2:-} title cpu rss
+  [ -n "$medians" ] || medians=$(starts_of "$bin/kestrel")
+  read -r title cpu rss <<<"$medians"
   rm -rf "$XDG_STATE_HOME"  # a fresh game: the title's tap deals
   "$probe" "$bin/kestrel" 10 >"$work/idle"
   awk -v n="$name" -v t="$title" -v c="$cpu" -v r="$(field peak_rss_kib "$work/idle")" \
@@ -94,7 +92,7 @@ awk -v xt="$xlib_ms" -v xc="$xlib_cpu" -v xr="$xlib_rss" -v st="$sdl_ms" -v sc="
          xt, xt / 182, xc, xc / 160, xr / 1024
   printf "floor, bare SDL window surface: picture on screen %.1f ms (x%.3f), CPU %.1f ms (x%.3f), peak RSS %.1f MiB\n",
          st, st / 182, sc, sc / 160, sr / 1024 }'
-measure "window surface"
+measure "window surface" "$(medians_of "$bin/kestrel")"
 [ -n "${SKIP_GL:-}" ] || SDL_FRAMEBUFFER_ACCELERATION=opengl measure "OpenGL"
 
 # The second start, over STARTS starts (medians, in ms).
