@@ -800,6 +800,12 @@ test('before the program has come the page shows the game\'s first frame, and a 
   assert.equal(before.framesDrawn, 0);
   letProgramCome();
   assert.equal(await dealShown(page), `Deal ${KEYS_DEAL}`);
+  // The page sent for none of its files before that frame was painted.
+  const sentBefore = await page.evaluate(() => {
+    const painted = performance.getEntriesByName('kestrel-first-picture')[0].startTime;
+    return performance.getEntriesByType('resource').filter((entry) => entry.startTime < painted).map((entry) => entry.name);
+  });
+  assert.deepEqual(sentBefore, []);
   const heard = await said(page, /^Drew .*, 15 left\./, 'the draw');
   assert.ok(heard.findIndex((line) => line.startsWith(`Deal number ${KEYS_DEAL}.`)) < heard.findIndex((line) => line.startsWith('Drew ')), JSON.stringify(heard));
   assert.deepEqual(problems, []);

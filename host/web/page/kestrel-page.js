@@ -66,7 +66,7 @@ const KestrelPage = (() => {
   // The sizes are checked at once; the digest while the game starts
   // (checked: rejects, naming the file, when it does not match).
   async function fetchFiles() {
-    const [listResponse, packResponse] = await Promise.all([fetch('art.json'), fetch('art.bin')]);
+    const [listResponse, packResponse] = await Promise.all([KestrelBoot.artList, KestrelBoot.artPack]);
     if (!listResponse.ok || !packResponse.ok)
       throw new Error(`The game's pictures could not be loaded (${listResponse.ok ? 'art.bin' : 'art.json'}: ${listResponse.ok ? packResponse.status : listResponse.status}).`);
     const list = await listResponse.json();
@@ -419,14 +419,13 @@ const KestrelPage = (() => {
     return solver;
   }
 
-  // The program's code compiles while its script and the pictures come.
+  // The program's code began compiling as it came (KestrelBoot, index.html).
   // A server that does not call it application/wasm gets it compiled from its bytes.
-  const fetchProgram = () => fetch('kestrel.wasm', { credentials: 'same-origin' });
-  const compileBytes = () => fetchProgram().then((response) => {
+  const compileBytes = () => fetch('kestrel.wasm', { credentials: 'same-origin' }).then((response) => {
     if (!response.ok) throw new Error(`kestrel.wasm: ${response.status}`);
     return response.arrayBuffer();
   }).then((bytes) => WebAssembly.compile(bytes));
-  const compiling = WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetchProgram()).catch(compileBytes) : compileBytes();
+  const compiling = KestrelBoot.compiling.catch(compileBytes);
   compiling.catch(() => {});  // told when the program starts
   function instantiateWasm(imports, receiveInstance) {
     compiling.then((module) => WebAssembly.instantiate(module, imports).then((instance) => {
