@@ -23,13 +23,28 @@ console.log(`load average at the start: ${load()}`);
 const browser = await launch();
 const titlePng = simulatorFrame(['step 3']);
 
-// Waits for each new paint inside the page and reads the canvas only then:
-// reading it back all the while would take the page's own thread from it.
+// Waits inside the page for a condition (a function's source) without
+// Playwright's own scripts, which would be parsed on the page's thread in the
+// middle of its start: a promise evaluated over the DevTools protocol that
+// looks once a display frame.
+async function whenInPage(page, condition) {
+  const session = await page.context().newCDPSession(page);
+  const expression = `new Promise((resolve) => { const look = () => { const value = (${condition})(); if (value) resolve(value); else requestAnimationFrame(look); }; look(); })`;
+  const timeout = new Promise((_, reject) => setTimeout(() => reject(new Error(`not seen in 10 s: ${condition}`)), 10000));
+  const answer = await Promise.race([session.send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true }), timeout]);
+  await session.detach().catch(() => {});
+  if (answer.exceptionDetails) throw new Error(answer.exceptionDetails.text);
+  return answer.result.value;
+}
+
+// Waits for each new paint and reads the canvas only then: reading it back
+// all the while would take the page's own thread from it. The first frame is
+// the loading line, so the first look comes after the second.
 let titlePixels = null;
 async function atTitle(url) {
   const game = await openGame(browser, url);
-  for (let seen = 0; ; seen++) {
-    await game.page.waitForFunction((seen) => KestrelPage.stats.framesDrawn > seen, seen, { polling: 'raf', timeout: 10000 });
+  for (let seen = 1; ; ) {
+    seen = await whenInPage(game.page, `() => typeof KestrelPage === 'object' && KestrelPage.stats.framesDrawn > ${seen} && KestrelPage.stats.framesDrawn`);
     titlePixels ??= await pngPixels(game.page, titlePng);
     if (differingPixels(await canvasPixels(game.page), titlePixels) === 0) return game;
   }
@@ -71,7 +86,7 @@ async function floorVisit(name) {
   const context = await browser.newContext();
   const page = await context.newPage();
   await page.goto(floorServer.url + name);
-  const at = await page.waitForFunction(() => window.paintedAt, null, { timeout: 10000 }).then((handle) => handle.jsonValue());
+  const at = await whenInPage(page, '() => window.paintedAt');
   await context.close();
   return at;
 }
