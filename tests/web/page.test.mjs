@@ -28,6 +28,13 @@ after(async () => {
   server.close();
 });
 
+// A server of a test's own, stopped with its open connections (at most once).
+function stopServer(own) {
+  if (!own.listening) return;
+  own.close();
+  own.closeAllConnections();
+}
+
 // A page showing the title, checked against the simulator's title frame.
 async function atTitle(contextOptions = {}, address = url) {
   const game = await openGame(browser, address, contextOptions);
@@ -437,7 +444,7 @@ test('QUIT and Ctrl+Q leave the last picture dimmed with Play again, which plays
   }
 });
 
-test('a missing or damaged picture shows a message on the page, never a blank one', async () => {
+test('a missing or damaged picture shows a message on the page, never a blank one', async (t) => {
   const list = JSON.parse(readFileSync(join(env.web, 'art.json'), 'utf8'));
   const title = list.files.find((file) => file.path.endsWith('/title.bmp'));
   const cases = [
@@ -464,6 +471,7 @@ test('a missing or damaged picture shows a message on the page, never a blank on
     cpSync(env.web, folder, { recursive: true });
     spoil(folder);
     const own = await serve(folder);
+    t.after(() => stopServer(own.server));  // also when an assertion fails
     const { context, page } = await openGame(browser, own.url);
     await page.locator('#message').waitFor({ state: 'visible', timeout: 10000 });
     assert.match(await page.locator('#message').textContent(), expected, what);
@@ -477,12 +485,13 @@ test('a missing or damaged picture shows a message on the page, never a blank on
     assert.equal(await page.locator('#deal a').count(), 0, what);
     assert.equal((await stats(page)).framesDrawn, framesDrawn, what);
     await context.close();
-    own.server.close();
+    stopServer(own.server);
   }
 });
 
-test('after a first visit the page plays with the server stopped', async () => {
+test('after a first visit the page plays with the server stopped', async (t) => {
   const own = await serve(env.web);
+  t.after(() => stopServer(own.server));  // also when an assertion fails
   const { context, page, problems, title } = await atTitle({}, own.url);
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
@@ -498,8 +507,7 @@ test('after a first visit the page plays with the server stopped', async () => {
   for (const file of readdirSync(env.web))
     assert.ok(kept.includes(file) || file === 'sw.js' || file.startsWith('art-four-colour.'), `${file} is kept`);
   assert.ok(!kept.some((file) => file.startsWith('art-four-colour.')), 'the four-colour deck is not kept unpicked');
-  own.server.close();
-  own.server.closeAllConnections();
+  stopServer(own.server);
   await page.reload();
   await waitForCanvas(page, (pixels) => differingPixels(pixels, title) === 0, 'the title, offline');
   await clickScreen(page, BLANK.x, BLANK.y);
