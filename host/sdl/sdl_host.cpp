@@ -41,6 +41,7 @@
 #include "host/sdl/device_root.h"
 #include "host/common/frame_pacer.h"
 #include "host/common/frame_store.h"
+#include "host/common/long_press.h"
 #include "host/sdl/input_translator.h"
 #include "host/sdl/instance_channel.h"
 #include "host/sdl/move_sound.h"
@@ -68,9 +69,7 @@ struct Desktop {
     bool raisedRunningGame = false;  // this start only raised the running game
     bool iconSet = false;
     host::PanelRouter panels;        // the right button, F1 and ?, and an open panel's input
-    bool touchHeld = false;          // a finger is down and has stayed where it went down
-    uint32_t touchSince = 0;         // when it went down
-    int touchX = 0, touchY = 0;      // where, in the window
+    desktop::LongPress longPress;    // a finger held still opens the controls
     desktop::FrameStore frames;
 };
 
@@ -220,31 +219,20 @@ host::PanelInput PanelInputOf(const Desktop& d, const SDL_Event& in) {
     return out;
 }
 
-// A long press on a touch screen opens the controls, as the right button
-// does: a finger held still for kLongPressMs. Its press reached the game as
-// a touch (the game acts when the stylus goes down); its release does too.
-constexpr uint32_t kLongPressMs = 600;
-constexpr int kLongPressSlop = 12;  // window pixels a finger may wander
-
+// Touches come as the mouse's left button from SDL's touch mouse; the real
+// mouse's left button going up also ends a press.
 void WatchLongPress(Desktop& d, const SDL_Event& in) {
     const bool fromTouch = (in.type == SDL_MOUSEMOTION ? in.motion.which : in.button.which) == SDL_TOUCH_MOUSEID;
-    if (in.type == SDL_MOUSEBUTTONDOWN && in.button.button == SDL_BUTTON_LEFT && fromTouch) {
-        d.touchHeld = true;
-        d.touchSince = NowMs();
-        d.touchX = in.button.x;
-        d.touchY = in.button.y;
-    } else if (in.type == SDL_MOUSEBUTTONUP && in.button.button == SDL_BUTTON_LEFT) {
-        d.touchHeld = false;
-    } else if (in.type == SDL_MOUSEMOTION && d.touchHeld &&
-               (std::abs(in.motion.x - d.touchX) > kLongPressSlop || std::abs(in.motion.y - d.touchY) > kLongPressSlop)) {
-        d.touchHeld = false;
-    }
+    if (in.type == SDL_MOUSEBUTTONDOWN && in.button.button == SDL_BUTTON_LEFT && fromTouch)
+        d.longPress.Down(in.button.x, in.button.y, NowMs());
+    else if (in.type == SDL_MOUSEBUTTONUP && in.button.button == SDL_BUTTON_LEFT)
+        d.longPress.Up();
+    else if (in.type == SDL_MOUSEMOTION)
+        d.longPress.Moved(in.motion.x, in.motion.y);
 }
 
 void OpenControlsOnLongPress(Desktop& d) {
-    if (!d.touchHeld || NowMs() - d.touchSince < kLongPressMs) return;
-    d.touchHeld = false;
-    if (host::CurrentCompanion() != nullptr) d.feed.PushPlayerKey(host::kPlayerKeyControls);
+    if (d.longPress.Due(NowMs()) && host::CurrentCompanion() != nullptr) d.feed.PushPlayerKey(host::kPlayerKeyControls);
 }
 
 // Moves SDL's events into the feed: every one waiting, or with waitMs the
@@ -329,7 +317,7 @@ bool PollEvent(Event* event) {
     ShowWaitingFrame(d);
     if (d.pacer.Idle()) FinishOpeningOnceIdle(d);
     uint32_t wait = d.feed.Empty() && !d.woken ? d.pacer.IdleWaitMs(NowMs()) : 0;
-    if (d.touchHeld) wait = std::min(wait, kLongPressMs / 6);  // a long press is noticed in time
+    if (d.longPress.Watching()) wait = std::min(wait, desktop::LongPress::kHoldMs / 6);  // noticed in time
     if (wait > 0) {
         FillFeed(d, wait);
         if (d.feed.Next(event)) return Delivered(d, *event);
