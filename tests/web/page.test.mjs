@@ -93,6 +93,16 @@ test('the program compiles from its bytes on a server that does not call it appl
   await context.close();
 });
 
+test('a browser with WebAssembly turned off is told so on the page', async () => {
+  const context = await browser.newContext();
+  await context.addInitScript(() => { delete window.WebAssembly; });
+  const { page } = await openGame(browser, url, {}, context);
+  await page.locator('#message').waitFor({ state: 'visible', timeout: 10000 });
+  assert.match(await page.locator('#message').textContent(), /program could not start/);
+  assert.equal((await stats(page)).started, false);
+  await context.close();
+});
+
 test('a click on the title deals, and the deal number links to itself', async () => {
   const { context, page, problems, title } = await atTitle();
   await clickScreen(page, BLANK.x, BLANK.y);
