@@ -79,8 +79,11 @@ function put(name, bytes) {
   served.push(name);
 }
 
-// The scripts' comment lines are for their readers here, not for every visitor's download.
-const withoutCommentLines = (text) => text.split('\n').filter((line) => !/^\s*\/\/ /.test(line) && line.trim() !== '//').join('\n');
+// The scripts' comment lines and indentation are for their readers here, not
+// for every visitor's download (the page's own lines too: no line of it
+// starts with "//" outside a script, and HTML folds leading spaces).
+const asServed = (text) => text.split('\n').filter((line) => !/^\s*\/\/ /.test(line) && line.trim() !== '//')
+  .map((line) => line.trimStart()).join('\n');
 const FIRST_FRAME_PLACE = 'const FIRST_FRAME = null;';
 function withFirstFrame(page) {
   if (!page.includes(FIRST_FRAME_PLACE)) throw new Error(`index.html has no "${FIRST_FRAME_PLACE}" to fill`);
@@ -93,9 +96,9 @@ function withStripStyle(page) {
   if (!page.includes(STRIP_STYLE_LINK)) throw new Error(`index.html has no "${STRIP_STYLE_LINK}" to fill`);
   return page.replace(STRIP_STYLE_LINK, `<style>\n${readFileSync(join(pageDir, 'kestrel-strip.css'), 'utf8')}</style>`);
 }
-put('index.html', withStripStyle(withFirstFrame(readFileSync(join(pageDir, 'index.html'), 'utf8'))));
+put('index.html', asServed(withStripStyle(withFirstFrame(readFileSync(join(pageDir, 'index.html'), 'utf8')))));
 for (const name of ['kestrel-page.js', 'kestrel-solver.js', 'kestrel-strip.js']) {
-  put(name, withoutCommentLines(readFileSync(join(pageDir, name), 'utf8')));
+  put(name, asServed(readFileSync(join(pageDir, name), 'utf8')));
 }
 put('manifest.webmanifest', readFileSync(join(pageDir, 'manifest.webmanifest')));
 for (const name of ['kestrel.js', 'kestrel.wasm']) put(name, readFileSync(join(programDir, name)));
@@ -105,7 +108,10 @@ for (const icon of icons) put(basename(icon), readFileSync(icon));
 // when the player picks that deck, and kept by the worker only then.
 const fourColour = join(artRoot, 'kestrel', 'images', 'four-colour') + sep;
 const everything = filesBelow(join(artRoot, 'kestrel'));
-const art = everything.filter((file) => !file.startsWith(fourColour));
+// The title picture comes first in the package: the page paints it as soon
+// as its bytes are in, while the rest still comes.
+const TITLE = join(artRoot, 'kestrel', 'images', 'title.bmp');
+const art = everything.filter((file) => !file.startsWith(fourColour)).sort((a, b) => (b === TITLE) - (a === TITLE));
 const fourColourArt = everything.filter((file) => file.startsWith(fourColour));
 if (art.length === 0) {
   console.error(`pack_page: no game files under ${artRoot}/kestrel`);

@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import { tmpdir } from 'node:os';
 import { gzipSync } from 'node:zlib';
 import { join } from 'node:path';
@@ -476,6 +477,8 @@ test('a missing or damaged picture shows a message on the page, never a blank on
   ];
   // A picture whose size is right is checked while the game starts: the game may have begun, and is stopped.
   const mayHaveStarted = new Set(['damaged']);
+  // A damaged title is never painted ahead of the game.
+  const titleDamaged = new Set(['damaged']);
   for (const [what, spoil, expected] of cases) {
     const folder = mkdtempSync(join(tmpdir(), 'kestrel-web-'));
     cpSync(env.web, folder, { recursive: true });
@@ -486,8 +489,9 @@ test('a missing or damaged picture shows a message on the page, never a blank on
     await page.locator('#message').waitFor({ state: 'visible', timeout: 10000 });
     assert.match(await page.locator('#message').textContent(), expected, what);
     assert.equal(await page.locator('#again').textContent(), 'Try again', what);
-    const { started, ended, framesDrawn } = await stats(page);
+    const { started, ended, framesDrawn, marks } = await stats(page);
     assert.equal(ended, -1, what);
+    if (titleDamaged.has(what)) assert.equal(marks.titlePicture, undefined, what);
     if (!mayHaveStarted.has(what)) assert.equal(started, false, what);
     // Stopped: a tap deals nothing and draws nothing.
     await clickScreen(page, BLANK.x, BLANK.y);
@@ -794,14 +798,22 @@ test('without a worker the verdict and the hint are worked out on the page\'s th
   await context.close();
 });
 
-test('before the program has come the page shows the game\'s first frame, and a tap and a key made then are kept and given to the game in order', async () => {
+// A context whose answers for each file named are held until let go (letGo(name)).
+async function heldFiles(names) {
   const context = await browser.newContext();
-  let letProgramCome;
-  const programHeld = new Promise((resolve) => { letProgramCome = resolve; });
-  await context.route('**/kestrel.wasm', async (route) => {
-    await programHeld;
-    await route.continue().catch(() => { /* the context closed first */ });
-  });
+  const release = {};
+  for (const name of names) {
+    const held = new Promise((resolve) => { release[name] = resolve; });
+    await context.route(`**/${name}`, async (route) => {
+      await held;
+      await route.continue().catch(() => { /* the context closed first */ });
+    });
+  }
+  return { context, letGo: (name) => release[name]() };
+}
+
+test('before anything has come the page shows the game\'s first frame, then the title from its picture before the program; a tap and a key made then are kept and given to the game in order', async () => {
+  const { context, letGo } = await heldFiles(['art.bin', 'kestrel.wasm']);
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
@@ -810,24 +822,91 @@ test('before the program has come the page shows the game\'s first frame, and a 
   // The first frame, as the game shows it when it starts on the headless device.
   assert.equal(differingPixels(await canvasPixels(page), await pngPixels(page, shotFrame(['first']))), 0);
   assert.equal(typeof (await stats(page)).marks.firstPicture, 'number');
+  // With the art in, the title, as the game draws it, while the program is still held back.
+  letGo('art.bin');
+  await page.waitForFunction(() => KestrelPage.stats.marks.titlePicture !== undefined);
+  assert.equal(differingPixels(await canvasPixels(page), await pngPixels(page, titlePng)), 0);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
   // The tap deals on the title, then Space draws; the other way round, Space would deal and the tap do nothing.
   await clickScreen(page, BLANK.x, BLANK.y);
   await page.keyboard.press('Space');
   const before = await stats(page);
   assert.equal(before.started, false);
   assert.equal(before.framesDrawn, 0);
-  letProgramCome();
+  letGo('kestrel.wasm');
   assert.equal(await dealShown(page), `Deal ${KEYS_DEAL}`);
-  // The page sent for none of its files before that frame was painted.
-  const sentBefore = await page.evaluate(() => {
-    const painted = performance.getEntriesByName('kestrel-first-picture')[0].startTime;
-    return performance.getEntriesByType('resource').filter((entry) => entry.startTime < painted).map((entry) => entry.name);
-  });
-  assert.deepEqual(sentBefore, []);
+  // Nothing was sent for before the first frame was painted, and the program only once the title was.
+  const sent = await page.evaluate(() => ({
+    first: performance.getEntriesByName('kestrel-first-picture')[0].startTime,
+    title: performance.getEntriesByName('kestrel-title-picture')[0].startTime,
+    files: performance.getEntriesByType('resource').map((entry) => ({ name: entry.name.split('/').pop(), at: entry.startTime })),
+  }));
+  assert.deepEqual(sent.files.filter((file) => file.at < sent.first), []);
+  assert.ok(sent.files.find((file) => file.name === 'kestrel.wasm').at > sent.title, JSON.stringify(sent));
   const heard = await said(page, /^Drew .*, 15 left\./, 'the draw');
   assert.ok(heard.findIndex((line) => line.startsWith(`Deal number ${KEYS_DEAL}.`)) < heard.findIndex((line) => line.startsWith('Drew ')), JSON.stringify(heard));
   assert.deepEqual(problems, []);
   await context.close();
+});
+
+test('while the title from its picture shows, the game\'s loading lines never cover it, and its own title takes its place unchanged', async () => {
+  const context = await browser.newContext();
+  await context.addInitScript(() => {
+    // Each picture put on the game's canvas, as it is put there.
+    window.seen = [];
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+      put.apply(this, args);
+      if (this.canvas.id !== 'screen') return;
+      const data = this.getImageData(0, 0, 240, 320).data;
+      let binary = '';
+      for (let i = 0; i < data.length; i += 0x8000) binary += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+      window.seen.push(btoa(binary));
+    };
+  });
+  const { page, problems } = await openGame(browser, url, {}, context);
+  await page.waitForFunction(() => KestrelPage.stats.framesDrawn >= 2 && KestrelPage.stats.paintTimes.length >= 1);
+  const { marks, framesDrawn, paintTimes } = await page.evaluate(() => KestrelPage.stats);
+  assert.equal(typeof marks.titlePicture, 'number');
+  // The game gave its loading lines, then its title; one paint of its own showed that title.
+  assert.ok(framesDrawn >= 2, `${framesDrawn} frames`);
+  assert.equal(paintTimes.length, 1);
+  const title = (await pngPixels(page, titlePng)).toString('base64');
+  const seen = await page.evaluate(() => window.seen);
+  assert.equal(seen.length, 2);
+  for (const picture of seen) assert.equal(differingPixels(Buffer.from(picture, 'base64'), Buffer.from(title, 'base64')), 0);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a title picture the page cannot read as the game would draw it is left to the game', async (t) => {
+  const list = JSON.parse(readFileSync(join(env.web, 'art.json'), 'utf8'));
+  const title = list.files.find((file) => file.path === '/kestrel/images/title.bmp');
+  const cases = [
+    ['narrower', (bmp) => bmp.writeInt32LE(239, 18)],
+    ['32 bits a pixel', (bmp) => bmp.writeUInt16LE(32, 28)],
+    ['pixels past its end', (bmp) => bmp.writeUInt32LE(bmp.length, 10)],
+    ['not a bitmap', (bmp) => bmp.write('XX', 0)],
+  ];
+  const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
+  for (const [what, spoil] of cases) {
+    const folder = mkdtempSync(join(tmpdir(), 'kestrel-web-'));
+    cpSync(env.web, folder, { recursive: true });
+    // Damaged, but listed as it is: the page's check passes it on.
+    const pack = readFileSync(join(folder, 'art.bin'));
+    spoil(pack.subarray(title.offset, title.offset + title.size));
+    const spoiled = { ...list, sha256: sha256(pack), files: list.files.map((file) => (file === title ? { ...file, sha256: sha256(pack.subarray(file.offset, file.offset + file.size)) } : file)) };
+    writeFileSync(join(folder, 'art.bin'), pack);
+    writeFileSync(join(folder, 'art.json'), JSON.stringify(spoiled));
+    const own = await serve(folder);
+    t.after(() => stopServer(own.server));  // also when an assertion fails
+    const { context, page, problems } = await openGame(browser, own.url);
+    await page.waitForFunction(() => KestrelPage.stats.started && KestrelPage.stats.paintTimes.length >= 1, null, { timeout: 10000 });
+    assert.equal((await stats(page)).marks.titlePicture, undefined, what);
+    assert.deepEqual(problems, [], what);
+    await context.close();
+    stopServer(own.server);
+  }
 });
 
 test('a first visit stays within 150 KB gzip', () => {

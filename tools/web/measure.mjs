@@ -38,17 +38,21 @@ async function whenInPage(page, condition) {
 }
 
 // Waits for each new paint and reads the canvas only then: reading it back
-// all the while would take the page's own thread from it. The first frame is
-// the loading line, so the first look comes after the second.
+// all the while would take the page's own thread from it. The page paints the
+// title from its picture before the program runs (the program's frames are
+// held until then), or the program paints it after its loading line.
 let titlePixels = null;
+const paintsSoFar = () => typeof KestrelPage === 'object' && KestrelPage.stats.paintTimes.length + (KestrelPage.stats.marks.titlePicture === undefined ? 0 : 1);
 async function atTitle(url) {
   const game = await openGame(browser, url);
-  for (let seen = 1; ; ) {
-    seen = await whenInPage(game.page, `() => typeof KestrelPage === 'object' && KestrelPage.stats.framesDrawn > ${seen} && KestrelPage.stats.framesDrawn`);
+  for (let seen = 0; ; ) {
+    seen = await whenInPage(game.page, `() => { const paints = (${paintsSoFar})(); return paints > ${seen} && paints; }`);
     titlePixels ??= await pngPixels(game.page, titlePng);
     if (differingPixels(await canvasPixels(game.page), titlePixels) === 0) return game;
   }
 }
+// When the title went on the canvas: the page's own paint of it, or the program's.
+const titleAt = (page) => page.evaluate(() => KestrelPage.stats.marks.titlePicture ?? KestrelPage.stats.lastPaintAt);
 
 // Bytes: a first visit, until the service worker has kept every file.
 {
@@ -100,14 +104,15 @@ const { server, url } = await serve(web);
     fetchCompilePaint.push(await floorVisit('fetch-compile-paint.html'));
     paintOnly.push(await floorVisit('paint.html'));
     const { context, page } = await atTitle(url);
-    times.push(await page.evaluate(() => KestrelPage.stats.lastPaintAt));
+    times.push(await titleAt(page));
     firsts.push(await page.evaluate(() => KestrelPage.stats.marks.firstPicture ?? KestrelPage.stats.paintTimes[0]));
     steps.push(await page.evaluate(() => {
       const arrived = (name) => performance.getEntriesByType('resource').find((e) => e.name.endsWith(`/${name}`)).responseEnd;
       const { marks, paintTimes } = KestrelPage.stats;
-      return { 'page': performance.getEntriesByType('navigation')[0].responseEnd, 'program and art fetched': Math.max(arrived('kestrel.wasm'), arrived('art.bin'), arrived('kestrel.js')),
+      return { 'page': performance.getEntriesByType('navigation')[0].responseEnd, 'art fetched': arrived('art.bin'),
+               'title painted from its picture': marks.titlePicture ?? NaN, 'program fetched': arrived('kestrel.wasm'),
                'art checked': marks.filesChecked, 'program compiled and ready': marks.programReady, 'main starts': marks.gameStarts,
-               'loading lines painted': paintTimes[0], 'title painted': paintTimes[paintTimes.length - 1] };
+               'the game\'s first frame shown': paintTimes[0], 'its title shown': paintTimes[paintTimes.length - 1] };
     }));
     await context.close();
   }
