@@ -37,8 +37,12 @@ export async function openGame(browser, url, contextOptions = {}, context = null
   page.on('console', (message) => { if (message.type() === 'error') problems.push(`console: ${message.text()}`); });
   page.on('pageerror', (error) => problems.push(`exception: ${error.message}`));
   await page.goto(url);
+  await scriptsRun(page);
   return { context, page, problems };
 }
+
+// The page's scripts come once the art is in, after the page has loaded: waits until they have run.
+export const scriptsRun = (page) => page.waitForFunction(() => typeof KestrelPage === 'object', null, { timeout: 10000 });
 
 // The game's canvas (or, by id, the overlay canvas over it) as RGBA bytes.
 export async function canvasPixels(page, id = 'screen') {

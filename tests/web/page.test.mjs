@@ -11,7 +11,7 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import {
   canvasPixels, clickScreen, dealShown, differingPixels, env, instantClick, instantKeys, launch, openGame, pngPixels,
-  screenPoint, sentences, serve, shotFrame, simulatorFrame, stats, waitForCanvas,
+  screenPoint, scriptsRun, sentences, serve, shotFrame, simulatorFrame, stats, waitForCanvas,
 } from './harness.mjs';
 
 let browser;
@@ -181,6 +181,7 @@ test('without Web Audio the game plays on, silently and without an error', async
   page.on('console', (message) => { if (message.type() === 'error') problems.push(message.text()); });
   page.on('pageerror', (error) => problems.push(error.message));
   await page.goto(url);
+  await scriptsRun(page);
   await page.waitForFunction(() => KestrelPage.stats.framesDrawn >= 2);
   await clickScreen(page, BLANK.x, BLANK.y);
   await dealShown(page);
@@ -523,11 +524,13 @@ test('after a first visit the page plays with the server stopped', async (t) => 
   assert.ok(!kept.some((file) => file.startsWith('art-four-colour.')), 'the four-colour deck is not kept unpicked');
   stopServer(own.server);
   await page.reload();
+  await scriptsRun(page);
   await waitForCanvas(page, (pixels) => differingPixels(pixels, title) === 0, 'the title, offline');
   await clickScreen(page, BLANK.x, BLANK.y);
   await dealShown(page);
   // Asked for by its file name, the page is the one kept.
   await page.goto(`${own.url}index.html`);
+  await scriptsRun(page);
   await waitForCanvas(page, (pixels) => differingPixels(pixels, title) === 0, 'the title of index.html, offline');
   assert.deepEqual(problems, []);
   await context.close();
@@ -818,15 +821,16 @@ test('before anything has come the page shows the game\'s first frame, then the 
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
   await page.goto(`${url}#deal=${KEYS_DEAL}`, { waitUntil: 'domcontentloaded' });
-  await page.waitForFunction(() => typeof KestrelPage === 'object');
   // The first frame, as the game shows it when it starts on the headless device.
   assert.equal(differingPixels(await canvasPixels(page), await pngPixels(page, shotFrame(['first']))), 0);
-  assert.equal(typeof (await stats(page)).marks.firstPicture, 'number');
   // With the art in, the title, as the game draws it, while the program is still held back.
   letGo('art.bin');
-  await page.waitForFunction(() => KestrelPage.stats.marks.titlePicture !== undefined);
+  await page.waitForFunction(() => performance.getEntriesByName('kestrel-title-picture').length === 1);
   assert.equal(differingPixels(await canvasPixels(page), await pngPixels(page, titlePng)), 0);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+  await page.waitForFunction(() => typeof KestrelPage === 'object');
+  assert.equal(typeof (await stats(page)).marks.firstPicture, 'number');
+  assert.equal(typeof (await stats(page)).marks.titlePicture, 'number');
   // The tap deals on the title, then Space draws; the other way round, Space would deal and the tap do nothing.
   await clickScreen(page, BLANK.x, BLANK.y);
   await page.keyboard.press('Space');
@@ -945,6 +949,7 @@ test('a deal cleared by keys is kept in the page\'s storage, the next one kept w
   await page.waitForFunction(() => /^Drew .*, 15 left\./.test(document.querySelector('#spoken p:last-child')?.textContent ?? ''), null, { timeout: 10000 });
   const score = /score=(\d+)/.exec(entries[0])[1];
   await page.reload();
+  await scriptsRun(page);
   await page.waitForFunction(() => KestrelPage.stats.framesDrawn >= 2);
   // The kept deal is ended once the game has opened its statistics, which may be after the title.
   await page.waitForFunction(() => Object.keys(localStorage).filter((key) => key.startsWith('kestrel.stats.')).length >= 2, null, { timeout: 15000 });
@@ -965,6 +970,7 @@ test('two pages of one browser playing at once each keep their deal', async () =
   for (const deal of [KEYS_DEAL, 4711]) {
     const page = await context.newPage();
     await page.goto(`${url}#deal=${deal}`);
+    await scriptsRun(page);
     await page.waitForFunction(() => KestrelPage.stats.framesDrawn >= 2);
     pages.push({ page, deal });
   }
@@ -991,6 +997,7 @@ test('two pages of one browser playing at once each keep their deal', async () =
   // A page opened afterwards reads both.
   const third = await context.newPage();
   await third.goto(url);
+  await scriptsRun(third);
   await third.waitForFunction(() => KestrelPage.stats.framesDrawn >= 2);
   await third.keyboard.press('s');
   await said(third, /^STATISTICS\. Played 2, cleared 0\./, 'both deals');
@@ -1008,6 +1015,7 @@ test('without storage the game plays and says once that statistics are off', asy
     const problems = [];
     page.on('pageerror', (error) => problems.push(error.message));
     await page.goto(url);
+    await scriptsRun(page);
     await page.waitForFunction(() => KestrelPage.stats.framesDrawn >= 2);
     await said(page, /^Statistics are off: /, 'statistics off');
     await page.keyboard.press('Space');
@@ -1039,6 +1047,7 @@ test('values in the page\'s storage that are not good journal lines are set asid
     damaged.forEach((value, i) => localStorage.setItem(`kestrel.stats.000001700000000001.bbbb.00000${i}`, value));
   }, { good, damaged });
   await page.reload();
+  await scriptsRun(page);
   await page.waitForFunction(() => KestrelPage.stats.framesDrawn >= 2);
   await said(page, new RegExp(`not trusted \\(${damaged.length} damaged or foreign line\\(s\\)\\); kept as kestrel\\.stats-damaged\\.`), 'the damage');
   assert.deepEqual(await storedEntries(page), [good]);
@@ -1082,6 +1091,7 @@ test('a reload, and a closed then reopened page, put back the deal in play on th
   const { context, page, problems } = await atTitle();
   const { deal, pixels } = await playALittle(page);
   await page.reload();
+  await scriptsRun(page);
   await page.waitForFunction(() => KestrelPage.stats.framesDrawn >= 1);
   await offered(page, deal);
   await page.keyboard.press('Space');

@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import {
-  canvasPixels, dealShown, differingPixels, env, launch, openGame, pngPixels, sentences, serve, shotFrame, waitForCanvas,
+  canvasPixels, dealShown, differingPixels, env, launch, openGame, pngPixels, scriptsRun, sentences, serve, shotFrame, waitForCanvas,
 } from './harness.mjs';
 
 let browser;
@@ -184,6 +184,7 @@ test('settings are kept across a reload and a restart; the four-colour deck is f
   assert.equal(await stored(page), 'kestrel-settings 1\nwinnable=on\ndeck=four-colour\nsound=off\nkeys-seen=no\n');
 
   await page.reload();
+  await scriptsRun(page);
   await page.waitForFunction(() => KestrelPage.stats.started);
   assert.ok(fetched.includes('/art-four-colour.bin'), 'picked, the four-colour pictures are fetched');
   await page.getByRole('button', { name: 'Settings', exact: true }).click();
@@ -214,6 +215,7 @@ test('settings are kept across a reload and a restart; the four-colour deck is f
   await page.close();
   const again = await context.newPage();
   await again.goto(url);
+  await scriptsRun(again);
   await again.waitForFunction(() => KestrelPage.stats.started);
   await again.locator('#screen').focus();
   await again.keyboard.press('Space');

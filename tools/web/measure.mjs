@@ -13,7 +13,7 @@ import { join } from 'node:path';
 
 const [web, bin, device, tools] = process.argv.slice(2);
 Object.assign(process.env, { KESTREL_WEB: web, KESTREL_BIN: bin, KESTREL_DEVICE: device, KESTREL_WEB_TOOLS: tools });
-const { canvasPixels, clickScreen, dealShown, differingPixels, launch, openGame, pngPixels, serve, simulatorFrame } =
+const { canvasPixels, clickScreen, dealShown, differingPixels, launch, pngPixels, serve, simulatorFrame } =
   await import('../../tests/web/harness.mjs');
 
 const median = (values) => { const s = [...values].sort((a, b) => a - b); return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2; };
@@ -44,7 +44,9 @@ async function whenInPage(page, condition) {
 let titlePixels = null;
 const paintsSoFar = () => typeof KestrelPage === 'object' && KestrelPage.stats.paintTimes.length + (KestrelPage.stats.marks.titlePicture === undefined ? 0 : 1);
 async function atTitle(url) {
-  const game = await openGame(browser, url);
+  const context = await browser.newContext();
+  const game = { context, page: await context.newPage() };
+  await game.page.goto(url);
   for (let seen = 0; ; ) {
     seen = await whenInPage(game.page, `() => { const paints = (${paintsSoFar})(); return paints > ${seen} && paints; }`);
     titlePixels ??= await pngPixels(game.page, titlePng);

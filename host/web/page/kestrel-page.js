@@ -57,93 +57,31 @@ const KestrelPage = (() => {
   }
   fit();
 
-  // The game's first frame went on the canvas as the page came (index.html).
+  // The game's first frame went on the canvas as the page came, and the
+  // title from its picture as soon as the art was in (index.html). While
+  // that title shows, the game's own start-up frames (its loading lines,
+  // then the same title) are held until it first waits for the player.
   const firstPicture = performance.getEntriesByName('kestrel-first-picture')[0];
   if (firstPicture) stats.marks.firstPicture = firstPicture.startTime;
+  const titlePicture = performance.getEntriesByName('kestrel-title-picture')[0];
+  if (titlePicture) stats.marks.titlePicture = titlePicture.startTime;
+  let titleAhead = KestrelBoot.titleShown;
+  let heldFrame = null;
 
   // ---- The game's files: one package, checked whole against the list's digest ----
   // The sizes are checked at once; the digest while the game starts
-  // (checked: rejects, naming the file, when it does not match). The
-  // package is read as it comes: the title, its first picture, is painted
-  // as soon as its bytes are in, and only then is the program sent for.
+  // (checked: rejects, naming the file, when it does not match).
   async function fetchFiles() {
     const [listResponse, packResponse] = await Promise.all([KestrelBoot.artList, KestrelBoot.artPack]);
     if (!listResponse.ok || !packResponse.ok)
       throw new Error(`The game's pictures could not be loaded (${listResponse.ok ? 'art.bin' : 'art.json'}: ${listResponse.ok ? packResponse.status : listResponse.status}).`);
     const list = await listResponse.json();
-    const title = list.files.find((entry) => entry.path === TITLE_PATH);
-    const titleEnd = title ? title.offset + title.size : Infinity;
-    const pack = await readAll(packResponse, list.size, (bytes) => {
-      if (bytes.length < titleEnd) return;
-      const titleBytes = bytes.slice(title.offset, titleEnd);
-      digestMatches(titleBytes, title.sha256).then((good) => good && stats.framesDrawn === 0 && paintTitle(titleBytes))
-        .catch(() => {}).finally(askForProgram);
-      return true;
-    });
-    askForProgram();  // also when the title could not be painted
+    const pack = new Uint8Array(await KestrelBoot.artBytes);
     const files = list.files.map((entry) => ({ ...entry, bytes: pack.subarray(entry.offset, entry.offset + entry.size) }));
     if (pack.length !== list.size) throw await damaged(files);
     const checked = digestMatches(pack, list.sha256).then(async (good) => { if (!good) throw await damaged(files); });
     checked.catch(() => {});  // told when the game has started
     return { files, checked };
-  }
-
-  // A response's bytes, read as they come; arrived(bytes so far) is told of
-  // each part until it returns true. The size expected is where to start.
-  async function readAll(response, expected, arrived) {
-    const reader = response.body.getReader();
-    let bytes = new Uint8Array(Number.isSafeInteger(expected) && expected > 0 ? Math.min(expected, 1 << 26) : 1 << 20);
-    let length = 0, told = false;
-    for (let part = await reader.read(); !part.done; part = await reader.read()) {
-      if (length + part.value.length > bytes.length) {
-        const larger = new Uint8Array(Math.max(bytes.length * 2, length + part.value.length));
-        larger.set(bytes.subarray(0, length));
-        bytes = larger;
-      }
-      bytes.set(part.value, length);
-      length += part.value.length;
-      told = told || Boolean(arrived(bytes.subarray(0, length)));
-    }
-    return bytes.subarray(0, length);
-  }
-
-  // ---- The title, painted from its picture before the program has come ----
-  // The game draws it over its black loading screen one row down, its first
-  // column and top row left black, each channel narrowed to the screen's 5,
-  // 6 and 5 bits and widened again as the page shows them: the same here is
-  // the game's title frame, pixel for pixel. Until the game first waits for
-  // the player its own frames (the loading lines, then that title) are held.
-  const TITLE_PATH = '/kestrel/images/title.bmp';
-  let titleAhead = false;  // the title is painted and the game's start-up frames are held
-  let heldFrame = null;
-  const widened = (bits) => Uint8Array.from({ length: 256 }, (_, value) => {
-    const narrow = Math.floor((value * ((1 << bits) - 1)) / 255);
-    return bits === 5 ? (narrow << 3) | (narrow >> 2) : (narrow << 2) | (narrow >> 4);
-  });
-  // One row of the picture, from its second column (a function of its own,
-  // which the browser makes fast sooner than one long loop).
-  function titleRow(bmp, from, rgba, to, five, six) {
-    for (let x = 1; x < W; x++, from += 3, to += 4) {
-      rgba[to] = five[bmp[from + 2]];
-      rgba[to + 1] = six[bmp[from + 1]];
-      rgba[to + 2] = five[bmp[from]];
-      rgba[to + 3] = 255;
-    }
-  }
-  function paintTitle(bmp) {
-    const view = new DataView(bmp.buffer, bmp.byteOffset, bmp.byteLength);
-    const stride = (W * 3 + 3) & ~3, start = bmp.length >= 54 ? view.getUint32(10, true) : 0;
-    if (bmp.length < 54 || view.getUint16(0) !== 0x424D || view.getInt32(18, true) !== W || view.getInt32(22, true) !== H ||
-        view.getUint16(28, true) !== 24 || view.getUint32(30, true) !== 0 || start + stride * H > bmp.length) return;
-    const five = widened(5), six = widened(6), rgba = picture.data;
-    rgba.fill(0);  // black, where the canvas is opaque
-    for (let y = 1; y < H; y++) titleRow(bmp, start + (H - y) * stride + 3, rgba, (y * W + 1) * 4, five, six);
-    context.putImageData(picture, 0, 0);
-    titleAhead = true;
-    performance.mark('kestrel-title-picture');
-    stats.marks.titlePicture = performance.now();
-    // A key on the title is the game's, as it would be once the game runs.
-    if (document.activeElement === document.body) canvas.focus({ preventScroll: true });
   }
 
   // Something is wrong: name the first file that is.
@@ -153,12 +91,7 @@ const KestrelPage = (() => {
     return new Error(`A picture of the game is missing or damaged${bad ? `: ${bad.path}` : ''}. Reload the page; if it stays, the game's files on this server are broken.`);
   }
 
-  // Without a secure context there is no digest to check; the sizes were.
-  async function digestMatches(bytes, sha256) {
-    if (!(window.crypto && crypto.subtle)) return true;
-    const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
-    return Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('') === sha256;
-  }
+  const digestMatches = KestrelBoot.digestMatches;
 
   // ---- Sound: decoded once, started by a trusted gesture ----
   let audio = null;
@@ -498,15 +431,14 @@ const KestrelPage = (() => {
     return solver;
   }
 
-  // The program is sent for once the title is on the screen (or cannot be);
-  // its code compiles as it comes (KestrelBoot, index.html). A server that
-  // does not call it application/wasm gets it compiled from its bytes.
+  // The program was sent for once the title was on the screen (or could not
+  // be); its code compiles as it comes (KestrelBoot, index.html). A server
+  // that does not call it application/wasm gets it compiled from its bytes.
   const compileBytes = () => fetch('kestrel.wasm', { credentials: 'same-origin' }).then((response) => {
     if (!response.ok) throw new Error(`kestrel.wasm: ${response.status}`);
     return response.arrayBuffer();
   }).then((bytes) => WebAssembly.compile(bytes));
-  let askForProgram;
-  const compiling = new Promise((resolve) => { askForProgram = resolve; }).then(KestrelBoot.compileProgram).catch(compileBytes);
+  const compiling = KestrelBoot.compiling.catch(compileBytes);
   compiling.catch(() => {});  // told when the program starts
   function instantiateWasm(imports, receiveInstance) {
     compiling.then((module) => WebAssembly.instantiate(module, imports).then((instance) => {
