@@ -108,10 +108,7 @@ for (const icon of icons) put(basename(icon), readFileSync(icon));
 // when the player picks that deck, and kept by the worker only then.
 const fourColour = join(artRoot, 'kestrel', 'images', 'four-colour') + sep;
 const everything = filesBelow(join(artRoot, 'kestrel'));
-// The title picture comes first in the package: the page paints it as soon
-// as its bytes are in, while the rest still comes.
-const TITLE = join(artRoot, 'kestrel', 'images', 'title.bmp');
-const art = everything.filter((file) => !file.startsWith(fourColour)).sort((a, b) => (b === TITLE) - (a === TITLE));
+const art = everything.filter((file) => !file.startsWith(fourColour));
 const fourColourArt = everything.filter((file) => file.startsWith(fourColour));
 if (art.length === 0) {
   console.error(`pack_page: no game files under ${artRoot}/kestrel`);
