@@ -93,13 +93,41 @@ std::vector<uint8_t> Icon(const png::Rgb& card, int scale, int* side) {
     return icon;
 }
 
+// The picture's colours (RGBA, as they come) and each pixel's index among
+// them; false when there are more than a palette holds.
+bool AsPalette(const std::vector<uint8_t>& rgba, std::vector<uint8_t>* colours, std::vector<uint8_t>* indices) {
+    std::vector<uint32_t> seen;
+    indices->clear();
+    for (size_t at = 0; at + 4 <= rgba.size(); at += 4) {
+        const uint32_t colour = Le(rgba, at, 4);
+        auto found = std::find(seen.begin(), seen.end(), colour);
+        if (found == seen.end()) {
+            if (seen.size() == 256) return false;
+            found = seen.insert(seen.end(), colour);
+        }
+        indices->push_back(static_cast<uint8_t>(found - seen.begin()));
+    }
+    colours->clear();
+    for (uint32_t colour : seen)
+        for (int i = 0; i < 4; ++i) colours->push_back(static_cast<uint8_t>(colour >> (8 * i)));
+    return true;
+}
+
+// A card is pixel art of a few dozen colours: written with a palette, the
+// icon is about half the size (the web page's first visit counts it).
 bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int side) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(side);
     image.height = static_cast<png_uint_32>(side);
-    image.format = PNG_FORMAT_RGBA;
-    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
+    std::vector<uint8_t> colours, indices;
+    if (!AsPalette(rgba, &colours, &indices)) {
+        image.format = PNG_FORMAT_RGBA;
+        return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
+    }
+    image.format = PNG_FORMAT_RGBA_COLORMAP;
+    image.colormap_entries = static_cast<png_uint_32>(colours.size() / 4);
+    return png_image_write_to_file(&image, path.c_str(), 0, indices.data(), 0, colours.data()) != 0;
 }
 
 void Le(std::vector<uint8_t>* bytes, uint32_t value, int size) {
