@@ -815,28 +815,30 @@ async function heldFiles(names) {
   return { context, letGo: (name) => release[name]() };
 }
 
-test('before anything has come the page shows the game\'s first frame, then the title from its picture before the program; a tap and a key made then are kept and given to the game in order', async () => {
-  const { context, letGo } = await heldFiles(['art.bin', 'kestrel.wasm']);
+test('before anything has come the page shows the game\'s first frame, then the title from its picture before the program; a tap before the page\'s script and a key before the program are kept and given to the game in order', async () => {
+  const { context, letGo } = await heldFiles(['art.bin', 'kestrel-page.js', 'kestrel.wasm']);
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
   await page.goto(`${url}#deal=${KEYS_DEAL}`, { waitUntil: 'domcontentloaded' });
   // The first frame, as the game shows it when it starts on the headless device.
   assert.equal(differingPixels(await canvasPixels(page), await pngPixels(page, shotFrame(['first']))), 0);
-  // With the art in, the title, as the game draws it, while the program is still held back.
+  // With the art in, the title, as the game draws it, while the page's script and the program are held back.
   letGo('art.bin');
   await page.waitForFunction(() => performance.getEntriesByName('kestrel-title-picture').length === 1);
   assert.equal(differingPixels(await canvasPixels(page), await pngPixels(page, titlePng)), 0);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
-  await page.waitForFunction(() => typeof KestrelPage === 'object');
-  assert.equal(typeof (await stats(page)).marks.firstPicture, 'number');
-  assert.equal(typeof (await stats(page)).marks.titlePicture, 'number');
   // The tap deals on the title, then Space draws; the other way round, Space would deal and the tap do nothing.
   await clickScreen(page, BLANK.x, BLANK.y);
+  assert.equal(await page.evaluate(() => typeof KestrelPage), 'undefined');
+  letGo('kestrel-page.js');
+  await scriptsRun(page);
   await page.keyboard.press('Space');
   const before = await stats(page);
   assert.equal(before.started, false);
   assert.equal(before.framesDrawn, 0);
+  assert.equal(typeof before.marks.firstPicture, 'number');
+  assert.equal(typeof before.marks.titlePicture, 'number');
   letGo('kestrel.wasm');
   assert.equal(await dealShown(page), `Deal ${KEYS_DEAL}`);
   // Nothing was sent for before the first frame was painted, and the program only once the title was.

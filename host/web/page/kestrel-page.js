@@ -131,9 +131,7 @@ const KestrelPage = (() => {
   const live = () => stats.ended === null;  // neither ended nor stopped
 
   function pointerAt(action, event) {
-    const box = canvas.getBoundingClientRect();
-    const x = Math.floor(((event.clientX - box.left) * W) / box.width);
-    const y = Math.floor(((event.clientY - box.top) * H) / box.height);
+    const { x, y } = KestrelBoot.screenPoint(event);
     toGame(() => program._web_pointer(action, x, y));
   }
 
@@ -169,6 +167,11 @@ const KestrelPage = (() => {
   }
   canvas.addEventListener('keydown', (event) => onKey(event, true));
   canvas.addEventListener('keyup', (event) => onKey(event, false));
+  // What came before this script ran, as the page's boot kept it.
+  for (const kept of KestrelBoot.takeInput()) {
+    if (kept.action !== undefined) early.push(() => program._web_pointer(kept.action, kept.x, kept.y));
+    else early.push(() => keyToGame(kept.down, kept.key, kept.code, kept.ctrlKey, kept.shiftKey, kept.repeat));
+  }
   document.addEventListener('visibilitychange', () => {
     if (program) program._web_visibility(document.hidden ? 0 : 1);
     if (document.hidden) markKeptLeft(); else takeKeptBack();
