@@ -97,19 +97,17 @@ std::vector<uint8_t> Icon(const png::Rgb& card, int scale, int* side) {
 // them; false when there are more than a palette holds.
 bool AsPalette(const std::vector<uint8_t>& rgba, std::vector<uint8_t>* colours, std::vector<uint8_t>* indices) {
     std::vector<uint32_t> seen;
+    colours->clear();
     indices->clear();
     for (size_t at = 0; at + 4 <= rgba.size(); at += 4) {
-        const uint32_t colour = Le(rgba, at, 4);
-        auto found = std::find(seen.begin(), seen.end(), colour);
+        auto found = std::find(seen.begin(), seen.end(), Le(rgba, at, 4));
         if (found == seen.end()) {
             if (seen.size() == 256) return false;
-            found = seen.insert(seen.end(), colour);
+            found = seen.insert(seen.end(), Le(rgba, at, 4));
+            colours->insert(colours->end(), rgba.begin() + static_cast<std::ptrdiff_t>(at), rgba.begin() + static_cast<std::ptrdiff_t>(at + 4));
         }
         indices->push_back(static_cast<uint8_t>(found - seen.begin()));
     }
-    colours->clear();
-    for (uint32_t colour : seen)
-        for (int i = 0; i < 4; ++i) colours->push_back(static_cast<uint8_t>(colour >> (8 * i)));
     return true;
 }
 

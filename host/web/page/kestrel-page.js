@@ -65,7 +65,7 @@ const KestrelPage = (() => {
   if (firstPicture) stats.marks.firstPicture = firstPicture.startTime;
   const titlePicture = performance.getEntriesByName('kestrel-title-picture')[0];
   if (titlePicture) stats.marks.titlePicture = titlePicture.startTime;
-  let titleAhead = KestrelBoot.titleShown;
+  let titleAhead = titlePicture !== undefined;
   let heldFrame = null;
 
   // ---- The game's files: one package, checked whole against the list's digest ----
@@ -130,48 +130,26 @@ const KestrelPage = (() => {
   const toGame = (call) => { if (program) call(); else early.push(call); };
   const live = () => stats.ended === null;  // neither ended nor stopped
 
-  function pointerAt(action, event) {
-    const { x, y } = KestrelBoot.screenPoint(event);
-    toGame(() => program._web_pointer(action, x, y));
-  }
-
-  stage.addEventListener('pointerdown', (event) => {
-    if (!live() || !event.isPrimary || event.button !== 0 || event.target.closest('a, button')) return;
-    event.preventDefault();
-    canvas.focus({ preventScroll: true });
-    try { stage.setPointerCapture(event.pointerId); } catch (_) { /* a pointer already gone */ }
-    pointerAt(0, event);
-  });
-  stage.addEventListener('pointermove', (event) => {
-    if (live() && event.isPrimary && (event.buttons & 1) !== 0) pointerAt(1, event);
-  });
-  for (const type of ['pointerup', 'pointercancel'])
-    stage.addEventListener(type, (event) => { if (live() && event.isPrimary) pointerAt(2, event); });
-  stage.addEventListener('contextmenu', (event) => event.preventDefault());
-
   const TEXT_BYTES = 64;
   let keyText = 0, codeText = 0;  // the program's memory for a key's names
   // Straight calls only: the runtime's ccall would wait for the sleeping game.
   // True when the key is the game's.
-  function keyToGame(down, key, code, ctrl, shift, repeat) {
+  function keyToGame({ down, key, code, ctrlKey, shiftKey, repeat }) {
     program.stringToUTF8(key, keyText, TEXT_BYTES);
     program.stringToUTF8(code, codeText, TEXT_BYTES);
-    return program._web_key(down ? 1 : 0, keyText, codeText, ctrl ? 1 : 0, shift ? 1 : 0, repeat ? 1 : 0) !== 0;
+    return program._web_key(down ? 1 : 0, keyText, codeText, ctrlKey ? 1 : 0, shiftKey ? 1 : 0, repeat ? 1 : 0) !== 0;
   }
-  function onKey(event, down) {
-    if (!live() || event.altKey || event.metaKey) return;
-    const { key, code, ctrlKey, shiftKey, repeat } = event;
-    if (!program) early.push(() => keyToGame(down, key, code, ctrlKey, shiftKey, repeat));
+  // The presses and keys the page's boot reads (index.html), from here on,
+  // after those it kept before this script ran; event is null for those.
+  KestrelBoot.takeInput((input, event) => {
+    if (!live()) return;
+    if (input.action === 0 && event) KestrelBoot.pressed(event);
+    if (input.action !== undefined) toGame(() => program._web_pointer(input.action, input.x, input.y));
+    else if (!program) early.push(() => keyToGame(input));
     // The game's keys, Ctrl+Z and Ctrl+Y among them, are not the browser's.
-    else if (keyToGame(down, key, code, ctrlKey, shiftKey, repeat)) event.preventDefault();
-  }
-  canvas.addEventListener('keydown', (event) => onKey(event, true));
-  canvas.addEventListener('keyup', (event) => onKey(event, false));
-  // What came before this script ran, as the page's boot kept it.
-  for (const kept of KestrelBoot.takeInput()) {
-    if (kept.action !== undefined) early.push(() => program._web_pointer(kept.action, kept.x, kept.y));
-    else early.push(() => keyToGame(kept.down, kept.key, kept.code, kept.ctrlKey, kept.shiftKey, kept.repeat));
-  }
+    else if (keyToGame(input) && event) event.preventDefault();
+  });
+  stage.addEventListener('contextmenu', (event) => event.preventDefault());
   document.addEventListener('visibilitychange', () => {
     if (program) program._web_visibility(document.hidden ? 0 : 1);
     if (document.hidden) markKeptLeft(); else takeKeptBack();
