@@ -69,10 +69,12 @@ test('the page loads without a console error and shows the title pixel for pixel
 test('the title reaches the canvas before the companion speaks and before the offline and solver workers start', async () => {
   const { context, page, problems } = await atTitle();
   await page.waitForFunction(() => ['firstWords', 'workerRegistered', 'solverStarted'].every((mark) => KestrelPage.stats.marks[mark] !== undefined));
-  const { lastPaintAt, marks } = await stats(page);
-  assert.ok(marks.firstWords > lastPaintAt, `first words at ${marks.firstWords} ms, title at ${lastPaintAt} ms`);
-  assert.ok(marks.workerRegistered > lastPaintAt, `worker at ${marks.workerRegistered} ms, title at ${lastPaintAt} ms`);
-  assert.ok(marks.solverStarted > lastPaintAt, `solver's worker at ${marks.solverStarted} ms, title at ${lastPaintAt} ms`);
+  // By order, not by time: two marks in one turn of the page may read the same clock.
+  const { picturesShown, shownAtMark } = await stats(page);
+  assert.ok(picturesShown >= 1);
+  for (const later of ['firstWords', 'workerRegistered', 'solverStarted']) {
+    assert.equal(shownAtMark[later], picturesShown, `${later} after ${shownAtMark[later]} of the ${picturesShown} pictures the title took`);
+  }
   assert.deepEqual(problems, []);
   await context.close();
 });

@@ -26,8 +26,15 @@ const KestrelPage = (() => {
 
   // What the tests and the curious read: frames drawn, sounds started, paint
   // times, the companion's longest look between two steps, what the overlay shows.
-  const stats = { marks: {}, framesDrawn: 0, lastPaintAt: 0, paintTimes: [], soundsPlayed: 0, started: false, ended: null,
-                  worstLookMs: 0, slowLooks: [], overlay: { mark: null, panel: null } };
+  // Each mark of the start also keeps how many pictures were shown by then:
+  // its order, which two close times may not tell.
+  const stats = { marks: {}, shownAtMark: {}, picturesShown: 0, framesDrawn: 0, lastPaintAt: 0, paintTimes: [],
+                  soundsPlayed: 0, started: false, ended: null, worstLookMs: 0, slowLooks: [],
+                  overlay: { mark: null, panel: null } };
+  function markMoment(name) {
+    stats.marks[name] = performance.now();
+    stats.shownAtMark[name] = stats.picturesShown;
+  }
 
   let program = null;      // the running game's module
   let wakeGame = null;     // ends the game's wait for input
@@ -184,7 +191,7 @@ const KestrelPage = (() => {
   // The words: each sentence its own line in the live region, the last few kept.
   const SENTENCES_KEPT = 5;
   function say(text) {
-    if (stats.marks.firstWords === undefined) stats.marks.firstWords = performance.now();
+    if (stats.marks.firstWords === undefined) markMoment('firstWords');
     const line = document.createElement('p');
     line.textContent = text;
     spoken.append(line);
@@ -236,6 +243,7 @@ const KestrelPage = (() => {
     picture.data.set(rgba);
     context.putImageData(picture, 0, 0);
     stats.lastPaintAt = performance.now();
+    stats.picturesShown++;
     if (stats.paintTimes.length < 1000) stats.paintTimes.push(stats.lastPaintAt);
   }
 
@@ -392,7 +400,7 @@ const KestrelPage = (() => {
     if (solver !== null || !compiled) return solver;
     solver = false;
     if (!window.Worker) return solver;
-    stats.marks.solverStarted = performance.now();
+    markMoment('solverStarted');
     const lost = () => {
       if (solver) solver.terminate();
       solver = false;
@@ -444,7 +452,7 @@ const KestrelPage = (() => {
     try {
       ({ files, checked } = await fetchFiles());
       files = files.concat(await KestrelStrip.extraFiles(digestMatches, (text) => api.showNotice(text)));
-      stats.marks.filesChecked = performance.now();
+      markMoment('filesChecked');
     } catch (error) {
       failed(error.message.startsWith('A picture') || error.message.startsWith('The game') ? error.message
              : `The game's pictures could not be loaded (${error.message}).`);
@@ -454,7 +462,7 @@ const KestrelPage = (() => {
     let module;
     try {
       module = await loading;
-      stats.marks.programReady = performance.now();
+      markMoment('programReady');
     } catch (error) {
       failed(`The game's program could not start (${error}).`);
       return;
@@ -475,10 +483,10 @@ const KestrelPage = (() => {
     KestrelStrip.attach(() => program);
     stats.started = true;
     canvas.focus({ preventScroll: true });
-    stats.marks.gameStarts = performance.now();
+    markMoment('gameStarts');
     module.callMain(deviceArguments());
     for (const call of early.splice(0)) if (program) call();
-    checked.then(() => { stats.marks.digestChecked = performance.now(); }, (error) => failed(error.message));
+    checked.then(() => markMoment('digestChecked'), (error) => failed(error.message));
   }
 
   // The worker that keeps the files for offline play starts once the first
@@ -487,7 +495,7 @@ const KestrelPage = (() => {
   function registerWorker() {
     if (!workerWanted) return;
     workerWanted = false;
-    stats.marks.workerRegistered = performance.now();
+    markMoment('workerRegistered');
     navigator.serviceWorker.register('sw.js').catch(() => {});
   }
 
