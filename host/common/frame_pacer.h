@@ -48,6 +48,9 @@ public:
     // Nothing presented since the last step and nothing waiting: the game
     // is waiting for the player.
     bool Idle() const { return !frameWaiting_ && !newSinceStep_; }
+    // A new frame was presented since the last step began (before the first
+    // step: while the game started).
+    bool NewSinceStep() const { return newSinceStep_; }
     // The poll answered "none": a game step runs next.
     void StepBegins();
 

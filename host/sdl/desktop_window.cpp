@@ -49,7 +49,10 @@ DesktopWindow::~DesktopWindow() {
 }
 
 void DesktopWindow::AwaitFirstPaint() const {
-    if (firstPaint_.joinable()) firstPaint_.join();
+    if (!firstPaint_.joinable()) return;
+    firstPaint_.join();
+    if (titleAfterPaint_) SDL_SetWindowTitle(window_, titleAfterPaint_->c_str());
+    titleAfterPaint_.reset();
 }
 
 DesktopWindow::Opened DesktopWindow::Open(const char* title) {
@@ -201,6 +204,10 @@ void DesktopWindow::ClearMark() {
 }
 
 void DesktopWindow::SetTitle(const char* utf8) {
+    if (!FirstPaintDone()) {  // the game does not wait for the paint to set it
+        titleAfterPaint_ = utf8;
+        return;
+    }
     AwaitFirstPaint();
     SDL_SetWindowTitle(window_, utf8);
 }

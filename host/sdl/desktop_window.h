@@ -6,15 +6,16 @@
 // Its first paint runs on a thread of its own: a new window's first picture
 // waits on the display server (tens of milliseconds under X while it maps the
 // window and its shared memory), and the game loads its pictures meanwhile.
-// Every call into SDL here waits for that paint first, and the host calls
-// AwaitFirstPaint before SDL calls of its own, so SDL is only ever used by
-// one thread at a time.
+// Every call into SDL here waits for that paint first (a title set meanwhile
+// is kept and put on when it ends), and the host calls AwaitFirstPaint before
+// SDL calls of its own, so SDL is only ever used by one thread at a time.
 #pragma once
 
 #include <SDL.h>
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -36,7 +37,8 @@ public:
     bool IsOpen() const { return window_ != nullptr; }
     // Whether the first paint has ended (then no call here waits for it).
     bool FirstPaintDone() const { return firstPaintDone_.load(std::memory_order_acquire); }
-    // Waits for the first paint to end; the host calls it before using SDL itself.
+    // Waits for the first paint to end and puts on the title kept meanwhile;
+    // the host calls it before using SDL itself.
     void AwaitFirstPaint() const;
 
     // Shows a frame of the screen: RGB565, rows 256 pixels apart. The frame
@@ -94,6 +96,7 @@ private:
     uint32_t refreshMs_ = 17;
     mutable std::thread firstPaint_;
     std::atomic<bool> firstPaintDone_{false};
+    mutable std::optional<std::string> titleAfterPaint_;  // set while the first paint ran
 };
 
 }  // namespace desktop

@@ -291,6 +291,16 @@ void RestBeforeClockRead() {
     nanosleep(&rest, nullptr);
 }
 
+// While the window's first paint is under way, a game that has just
+// presented something goes on to its next step without waiting for it, so
+// that its title is drawn by the time the paint ends. Events are read once
+// the paint is done.
+bool StepWithoutEvents(Desktop& d) {
+    d.pacer.StepBegins();
+    d.feed.StepBoundary();
+    return false;
+}
+
 void AnswerRaiseRequests(Desktop& d) {
     if (d.channel != nullptr && d.channel->TakeRaiseRequest()) d.window.Raise();
 }
@@ -310,11 +320,13 @@ bool PollEvent(Event* event) {
     Desktop& d = Host();
     d.clockReadsInStep = 0;
     if (!d.window.IsOpen()) return false;
+    if (!d.window.FirstPaintDone() && d.pacer.NewSinceStep()) return StepWithoutEvents(d);
+    d.window.AwaitFirstPaint();
+    ShowWaitingFrame(d);  // a frame that is due goes up before input is read
     AnswerRaiseRequests(d);
     FillFeed(d, 0);
     OpenControlsOnLongPress(d);
     if (d.feed.Next(event)) return Delivered(d, *event);
-    ShowWaitingFrame(d);
     if (d.pacer.Idle()) FinishOpeningOnceIdle(d);
     uint32_t wait = d.feed.Empty() && !d.woken ? d.pacer.IdleWaitMs(NowMs()) : 0;
     if (d.longPress.Watching()) wait = std::min(wait, desktop::LongPress::kHoldMs / 6);  // noticed in time

@@ -7,10 +7,12 @@
 # a deal cleared by keys and then shown by `kestrel --stats` and
 # `--stats --json`; and with a statistics folder that cannot be written, a
 # game that plays, one line saying so, and nothing written anywhere.
-# First, the desktop host's own test of WakeGame, which needs a window.
-#   assistant_e2e.sh KESTREL XPROBE KESTREL_SOLVE TEST_WAKE_GAME
+# First, the desktop host's own tests that need a window: WakeGame, and the
+# game going on while the window's first paint waits.
+#   assistant_e2e.sh KESTREL XPROBE KESTREL_SOLVE TEST_WAKE_GAME TEST_FIRST_PAINT
 set -uo pipefail
 kestrel=$(realpath "$1") probe=$(realpath "$2") solve=$(realpath "$3") wake_test=$(realpath "$4")
+first_paint_test=$(realpath "$5")
 
 e2e_name=assistant-e2e e2e_kept="*.png, logs/"
 source "$(dirname "$0")/e2e_common.sh"
@@ -33,6 +35,9 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")/
 
 echo "== WakeGame from another thread ends an idle poll's rest"
 "$wake_test" >"$work/logs/wake.log" 2>&1 || fail "test_desktop_wake_game: $(tail -20 "$work/logs/wake.log")"
+echo "== while the window's first paint waits, the game goes on to its title; the title shows first"
+"$first_paint_test" >"$work/logs/first-paint.log" 2>&1 ||
+  fail "test_desktop_first_paint: $(tail -20 "$work/logs/first-paint.log")"
 
 # Starts kestrel with the given options, in the folder $in if set; its
 # window is focused.
