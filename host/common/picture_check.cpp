@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/common/device_fs.h"
+
 namespace desktop {
 
 bool IsPicture(const char* devicePath) {
@@ -36,6 +38,15 @@ std::string PictureDamage(const std::string& path, uint64_t size, const unsigned
     const std::string bytes = std::to_string(size) + " bytes, ";
     return "damaged picture " + path + ": " + bytes +
            (headed ? "expected " + std::to_string(expected) : std::string("no picture header"));
+}
+
+void PictureCheck::CheckOpened(const char* devicePath, int fd) {
+    uint64_t size = 0;
+    unsigned char header[kPictureHeaderBytes];
+    if (fd < 0 || !FirstOpening(devicePath) || !devicefs::FileSize(fd, &size)) return;
+    const long got = devicefs::FileRead(fd, header, sizeof header);
+    devicefs::FileSeek(fd, 0);
+    Check(devicePath, size, header, got > 0 ? static_cast<std::size_t>(got) : 0);
 }
 
 void PictureCheck::Check(const char* devicePath, uint64_t size, const unsigned char* header, std::size_t got) {

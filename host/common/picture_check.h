@@ -34,6 +34,10 @@ public:
     // opening of each in a run does (the game opens some twice in a row).
     bool FirstOpening(const char* devicePath) { return opened_.insert(devicePath).second; }
     void Check(const char* devicePath, uint64_t size, const unsigned char* header, std::size_t got);
+    // The hosts' look at a picture the game has just opened as `fd` (-1 when
+    // it could not), before the game reads it: on its first opening only,
+    // its size and header are read and the file is left at its start again.
+    void CheckOpened(const char* devicePath, int fd);
 
 private:
     RealPath realPath_;

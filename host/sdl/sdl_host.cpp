@@ -18,8 +18,6 @@
 // the game reads is the real one; it only reads it less often.
 #include <limits.h>
 #include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <time.h>
 
 #include <algorithm>
@@ -116,16 +114,10 @@ void SayCannotOpen(const char* devicePath, int error) {
                  error != 0 ? std::strerror(error) : "not a regular file");
 }
 
-// A picture whose size is not the one its header gives is named once; only
-// the size and the header's first bytes are read.
+// A picture whose size is not the one its header gives is named once.
 void CheckPicture(const char* devicePath, int fd) {
     static desktop::PictureCheck check(RealPathOf);
-    struct stat info;
-    unsigned char header[desktop::kPictureHeaderBytes];
-    if (fd < 0 || !check.FirstOpening(devicePath) || fstat(fd, &info) != 0) return;
-    const ssize_t got = pread(fd, header, sizeof header, 0);
-    check.Check(devicePath, static_cast<uint64_t>(info.st_size), header,
-                got > 0 ? static_cast<size_t>(got) : 0);
+    check.CheckOpened(devicePath, fd);
 }
 
 int DescriptorOf(int fd) { return fd; }

@@ -110,12 +110,7 @@ std::string RealPathOf(const char* devicePath) {
 
 void CheckPicture(const char* devicePath, int fd) {
     static desktop::PictureCheck check(RealPathOf);
-    uint64_t size = 0;
-    unsigned char header[desktop::kPictureHeaderBytes];
-    if (fd < 0 || !check.FirstOpening(devicePath) || !devicefs::FileSize(fd, &size)) return;
-    const long got = devicefs::FileRead(fd, header, sizeof header);
-    devicefs::FileSeek(fd, 0);
-    check.Check(devicePath, size, header, got > 0 ? static_cast<size_t>(got) : 0);
+    check.CheckOpened(devicePath, fd);
 }
 
 template <typename Opened, typename Open>

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "host/common/device_fs.h"
 #include "host/common/picture_check.h"
 
 namespace {
@@ -64,6 +66,42 @@ TEST(PictureCheck, LooksUpTheRealPathOnlyOfADamagedPictureAndSaysItOnce) {
     EXPECT_FALSE(check.FirstOpening("/images/1.bmp"));
     EXPECT_TRUE(check.FirstOpening("/images/2.bmp"));
     EXPECT_EQ(said, "kestrel: damaged picture /real/images/2.bmp: 300 bytes, expected 310\n");
+}
+
+// A host's look at each picture the game opens, on real files: the game
+// reads the file next, from its start, so the look must leave it there; a
+// damaged picture is named once however often it is opened, and a picture
+// that could not be opened is not looked at.
+TEST(PictureCheck, LooksAtAnOpenedPictureAndLeavesItAtItsStart) {
+    const std::string root = testing::TempDir();
+    const auto write = [&root](const char* name, std::size_t size) {
+        std::vector<unsigned char> bytes(size, 7);
+        const unsigned char header[] = {'B', 'M', 0x36, 0x01, 0, 0};  // 310 bytes
+        std::copy(std::begin(header), std::end(header), bytes.begin());
+        std::FILE* file = std::fopen((root + "/" + name).c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+        std::fclose(file);
+    };
+    write("whole.bmp", 310);
+    write("short.bmp", 300);
+    askedPaths.clear();
+    desktop::PictureCheck check(RecordedRealPath);
+    testing::internal::CaptureStderr();
+    for (const char* name : {"/whole.bmp", "/short.bmp", "/short.bmp"}) {
+        const int fd = devicefs::OpenFile(root, name);
+        ASSERT_GE(fd, 0) << name;
+        check.CheckOpened(name, fd);
+        char start[2] = {};
+        EXPECT_EQ(devicefs::FileRead(fd, start, sizeof start), 2);
+        EXPECT_EQ(std::string(start, 2), "BM") << name << " was left past its start";
+        devicefs::FileClose(fd);
+    }
+    check.CheckOpened("/missing.bmp", -1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "kestrel: damaged picture /real/short.bmp: 300 bytes, expected 310\n");
+    EXPECT_EQ(askedPaths, std::vector<std::string>{"/short.bmp"});
+    std::remove((root + "/whole.bmp").c_str());
+    std::remove((root + "/short.bmp").c_str());
 }
 
 }  // namespace
