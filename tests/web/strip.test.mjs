@@ -178,6 +178,7 @@ test('settings are kept across a reload and a restart; the four-colour deck is f
   const reloaded = page.waitForEvent('load');
   await choose(page, 'Four-colour deck', true);
   await reloaded;
+  await scriptsRun(page);
   await page.waitForFunction(() => KestrelPage.stats.started);
   assert.equal(new URL(page.url()).hash, `#deal=${DEAL}`);
   await choose(page, 'Move sound', false);
@@ -243,6 +244,7 @@ test('a deck picked with a deal in play shows at once, on the same deal with its
   const reloaded = page.waitForEvent('load');
   await choose(page, 'Four-colour deck', true);
   await reloaded;
+  await scriptsRun(page);
   // No tap from the player: the page puts the deal back by itself, in four colours.
   const fourColour = await waitForCanvas(page, (pixels) => inkCounts(pixels).green > 50, 'green clubs');
   assert.ok(inkCounts(fourColour).blue > 50, JSON.stringify(inkCounts(fourColour)));
