@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "host/common/device_path.h"
 #include "host/common/open_beneath.h"
@@ -87,11 +90,68 @@ long FileRead(int fd, void* buffer, std::size_t count) {
 
 void FileClose(int fd) { close(fd); }
 
+namespace {
+
+#if defined(__GLIBC__)
+// A file's bytes, read whole, and where the stream over them stands.
+struct WholeFile {
+    std::vector<char> bytes;
+    uint64_t at = 0;
+};
+
+ssize_t ReadWhole(void* cookie, char* buffer, size_t size) {
+    WholeFile& file = *static_cast<WholeFile*>(cookie);
+    if (file.at >= file.bytes.size()) return 0;
+    const size_t count = std::min<uint64_t>(size, file.bytes.size() - file.at);
+    std::memcpy(buffer, file.bytes.data() + file.at, count);
+    file.at += count;
+    return static_cast<ssize_t>(count);
+}
+
+int SeekWhole(void* cookie, off64_t* offset, int whence) {
+    if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return -1;
+    WholeFile& file = *static_cast<WholeFile*>(cookie);
+    const int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<int64_t>(file.at)
+                                                                      : static_cast<int64_t>(file.bytes.size());
+    if (*offset < -base) return -1;  // before the start
+    file.at = static_cast<uint64_t>(base + *offset);
+    *offset = static_cast<off64_t>(file.at);
+    return 0;
+}
+
+int CloseWhole(void* cookie) {
+    delete static_cast<WholeFile*>(cookie);
+    return 0;
+}
+
+// The open file `fd` as a stream over its bytes, read now; null (fd left
+// open) when it is too large or cannot be read.
+std::FILE* WholeFileStream(int fd, const char* mode) {
+    uint64_t size = 0;
+    if (!FileSize(fd, &size) || size > kWholeFileBytes) return nullptr;
+    auto file = std::make_unique<WholeFile>();
+    file->bytes.resize(size);
+    const long got = FileRead(fd, file->bytes.data(), file->bytes.size());
+    if (got < 0) return nullptr;
+    file->bytes.resize(static_cast<size_t>(got));
+    std::FILE* stream = fopencookie(file.get(), mode, {ReadWhole, nullptr, SeekWhole, CloseWhole});
+    if (stream == nullptr) return nullptr;
+    file.release();  // the stream's close frees it
+    close(fd);
+    return stream;
+}
+#else
+std::FILE* WholeFileStream(int, const char*) { return nullptr; }
+#endif
+
+}  // namespace
+
 // Streams are for reading: the game reads its pictures and writes nothing.
 std::FILE* OpenStream(const std::string& root, const char* devicePath, const char* mode) {
     if (mode == nullptr || (std::strcmp(mode, "r") != 0 && std::strcmp(mode, "rb") != 0)) return nullptr;
     const int fd = OpenFile(root, devicePath);
     if (fd < 0) return nullptr;
+    if (std::FILE* whole = WholeFileStream(fd, mode)) return whole;
     std::FILE* stream = fdopen(fd, mode);  // non-blocking changes nothing for a regular file
     if (stream == nullptr) close(fd);
     return stream;

@@ -22,6 +22,12 @@ bool FileSeek(int fd, uint64_t offset);
 long FileRead(int fd, void* buffer, std::size_t count);
 void FileClose(int fd);
 // The same file as a stream; only the reading modes "r" and "rb" are offered.
+// Where the C library can make a stream of its own (glibc), a file of up to
+// kWholeFileBytes is read whole as it opens and the stream reads from those
+// bytes: its reads and seeks then cost no system calls (the game reads each
+// picture twice, the first time a hundred bytes at a time), and fileno gives
+// -1. A larger file is read from the system as it is asked for.
 std::FILE* OpenStream(const std::string& root, const char* devicePath, const char* mode);
+constexpr uint64_t kWholeFileBytes = 1024 * 1024;
 
 }  // namespace devicefs

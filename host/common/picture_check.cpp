@@ -49,6 +49,15 @@ void PictureCheck::CheckOpened(const char* devicePath, int fd) {
     Check(devicePath, size, header, got > 0 ? static_cast<std::size_t>(got) : 0);
 }
 
+void PictureCheck::CheckOpened(const char* devicePath, std::FILE* stream) {
+    if (stream == nullptr || !FirstOpening(devicePath)) return;
+    unsigned char header[kPictureHeaderBytes];
+    const std::size_t got = std::fread(header, 1, sizeof header, stream);
+    const long size = std::fseek(stream, 0, SEEK_END) == 0 ? std::ftell(stream) : -1;
+    std::rewind(stream);  // back to the start, with no end or error left set
+    if (size >= 0) Check(devicePath, static_cast<uint64_t>(size), header, got);
+}
+
 void PictureCheck::Check(const char* devicePath, uint64_t size, const unsigned char* header, std::size_t got) {
     if (PictureIsWhole(size, header, got) || !named_.insert(devicePath).second) return;
     std::fprintf(stderr, "kestrel: %s\n", PictureDamage(realPath_(devicePath), size, header, got).c_str());

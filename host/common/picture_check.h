@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <set>
 #include <string>
 
@@ -38,6 +39,8 @@ public:
     // it could not), before the game reads it: on its first opening only,
     // its size and header are read and the file is left at its start again.
     void CheckOpened(const char* devicePath, int fd);
+    // The same for a picture opened as a stream (null when it could not be).
+    void CheckOpened(const char* devicePath, std::FILE* stream);
 
 private:
     RealPath realPath_;

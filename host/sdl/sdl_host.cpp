@@ -115,13 +115,10 @@ void SayCannotOpen(const char* devicePath, int error) {
 }
 
 // A picture whose size is not the one its header gives is named once.
-void CheckPicture(const char* devicePath, int fd) {
+desktop::PictureCheck& Pictures() {
     static desktop::PictureCheck check(RealPathOf);
-    check.CheckOpened(devicePath, fd);
+    return check;
 }
-
-int DescriptorOf(int fd) { return fd; }
-int DescriptorOf(std::FILE* stream) { return stream != nullptr ? fileno(stream) : -1; }
 
 // A file of the game opened by `open`; a failure, or a damaged picture, is
 // said on standard error.
@@ -139,7 +136,7 @@ Opened OpenGameFile(const char* devicePath, Opened failed, Open open) {
     if (opened == failed) {
         SayCannotOpen(devicePath, errno);
     } else if (desktop::IsPicture(devicePath)) {
-        CheckPicture(devicePath, DescriptorOf(opened));
+        Pictures().CheckOpened(devicePath, opened);
     }
     return opened;
 }

@@ -68,10 +68,11 @@ TEST(PictureCheck, LooksUpTheRealPathOnlyOfADamagedPictureAndSaysItOnce) {
     EXPECT_EQ(said, "kestrel: damaged picture /real/images/2.bmp: 300 bytes, expected 310\n");
 }
 
-// A host's look at each picture the game opens, on real files: the game
-// reads the file next, from its start, so the look must leave it there; a
-// damaged picture is named once however often it is opened, and a picture
-// that could not be opened is not looked at.
+// A host's look at each picture the game opens, on real files, opened as
+// the game opens them (a descriptor or a stream): the game reads the file
+// next, from its start, so the look must leave it there; a damaged picture
+// is named once however often it is opened, and a picture that could not be
+// opened is not looked at.
 TEST(PictureCheck, LooksAtAnOpenedPictureAndLeavesItAtItsStart) {
     const std::string root = testing::TempDir();
     const auto write = [&root](const char* name, std::size_t size) {
@@ -85,21 +86,37 @@ TEST(PictureCheck, LooksAtAnOpenedPictureAndLeavesItAtItsStart) {
     };
     write("whole.bmp", 310);
     write("short.bmp", 300);
-    askedPaths.clear();
-    desktop::PictureCheck check(RecordedRealPath);
-    testing::internal::CaptureStderr();
-    for (const char* name : {"/whole.bmp", "/short.bmp", "/short.bmp"}) {
-        const int fd = devicefs::OpenFile(root, name);
-        ASSERT_GE(fd, 0) << name;
-        check.CheckOpened(name, fd);
-        char start[2] = {};
-        EXPECT_EQ(devicefs::FileRead(fd, start, sizeof start), 2);
-        EXPECT_EQ(std::string(start, 2), "BM") << name << " was left past its start";
-        devicefs::FileClose(fd);
+    // Opens a picture, has the check look at it, then reads its first two bytes as the game would.
+    using OpenLookRead = std::string (*)(desktop::PictureCheck&, const std::string&, const char*);
+    const OpenLookRead openers[] = {
+        [](desktop::PictureCheck& check, const std::string& root, const char* name) {
+            const int fd = devicefs::OpenFile(root, name);
+            check.CheckOpened(name, fd);
+            char start[2] = {};
+            const long got = devicefs::FileRead(fd, start, sizeof start);
+            devicefs::FileClose(fd);
+            return std::string(start, got == 2 ? 2 : 0);
+        },
+        [](desktop::PictureCheck& check, const std::string& root, const char* name) {
+            std::FILE* stream = devicefs::OpenStream(root, name, "rb");
+            check.CheckOpened(name, stream);
+            char start[2] = {};
+            const std::size_t got = stream != nullptr ? std::fread(start, 1, sizeof start, stream) : 0;
+            if (stream != nullptr) std::fclose(stream);
+            return std::string(start, got);
+        },
+    };
+    for (const OpenLookRead openLookRead : openers) {
+        askedPaths.clear();
+        desktop::PictureCheck check(RecordedRealPath);
+        testing::internal::CaptureStderr();
+        for (const char* name : {"/whole.bmp", "/short.bmp", "/short.bmp"})
+            EXPECT_EQ(openLookRead(check, root, name), "BM") << name << " was not left at its start";
+        check.CheckOpened("/missing.bmp", -1);
+        check.CheckOpened("/missing.bmp", static_cast<std::FILE*>(nullptr));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "kestrel: damaged picture /real/short.bmp: 300 bytes, expected 310\n");
+        EXPECT_EQ(askedPaths, std::vector<std::string>{"/short.bmp"});
     }
-    check.CheckOpened("/missing.bmp", -1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "kestrel: damaged picture /real/short.bmp: 300 bytes, expected 310\n");
-    EXPECT_EQ(askedPaths, std::vector<std::string>{"/short.bmp"});
     std::remove((root + "/whole.bmp").c_str());
     std::remove((root + "/short.bmp").c_str());
 }

@@ -93,4 +93,45 @@ TEST_F(DeviceFsTest, SizeSeekAndRead) {
     devicefs::FileClose(fd);
 }
 
+// The game reads a picture a hundred bytes at a time to its end, seeks, and
+// reads it whole: a stream read whole as it opens must answer exactly as one
+// read from the system, at every size up to and past the whole-read limit.
+TEST_F(DeviceFsTest, AStreamReadsAsTheFileDoesWhetherReadWholeOrNot) {
+    const struct {
+        const char* name;
+        uint64_t size;
+        bool whole;  // read whole as it opens (no descriptor behind it)
+    } cases[] = {
+        {"empty.bmp", 0, true},
+        {"small.bmp", 4659, true},
+        {"limit.bmp", devicefs::kWholeFileBytes, true},
+        {"large.bmp", devicefs::kWholeFileBytes + 1, false},
+    };
+    for (const auto& c : cases) {
+        std::string bytes(c.size, '\0');
+        for (uint64_t i = 0; i < c.size; ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+        std::ofstream(base_ / "root" / "kestrel" / c.name, std::ios::binary) << bytes;
+        std::FILE* stream = devicefs::OpenStream(root_, (std::string("\\kestrel\\") + c.name).c_str(), "r");
+        ASSERT_NE(stream, nullptr) << c.name;
+        EXPECT_EQ(fileno(stream) < 0, c.whole) << c.name;
+        std::string read;
+        char piece[100];
+        while (!std::feof(stream)) read.append(piece, std::fread(piece, 1, sizeof piece, stream));
+        EXPECT_TRUE(read == bytes) << c.name << ": in pieces, " << read.size() << " bytes";
+        EXPECT_FALSE(std::ferror(stream)) << c.name;
+        EXPECT_EQ(std::fseek(stream, 0, SEEK_END), 0) << c.name;
+        EXPECT_EQ(std::ftell(stream), static_cast<long>(c.size)) << c.name;
+        EXPECT_NE(std::fseek(stream, -static_cast<long>(c.size) - 1, SEEK_CUR), 0) << c.name << ": before its start";
+        EXPECT_EQ(std::fseek(stream, static_cast<long>(c.size / 2), SEEK_SET), 0) << c.name;
+        read.assign(c.size - c.size / 2, '\0');
+        EXPECT_EQ(std::fread(&read[0], 1, read.size() + 1, stream), read.size()) << c.name;
+        EXPECT_TRUE(read == bytes.substr(c.size / 2)) << c.name << ": from its middle";
+        std::rewind(stream);
+        read.assign(c.size, '\0');
+        EXPECT_EQ(std::fread(&read[0], 1, c.size, stream), c.size) << c.name;
+        EXPECT_TRUE(read == bytes) << c.name << ": whole, after a rewind";
+        EXPECT_EQ(std::fclose(stream), 0) << c.name;
+    }
+}
+
 }  // namespace
