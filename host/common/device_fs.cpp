@@ -47,7 +47,10 @@ std::string Resolve(const std::string& root, const char* devicePath) {
 // A regular file of the device, opened for reading without blocking (a pipe
 // or device where a file should be is refused instead of holding the open;
 // reads of a regular file never block), or -1.
-int OpenFile(const std::string& root, const char* devicePath) {
+namespace {
+
+// OpenFile, with the file's size as its opening found it.
+int OpenRegularFile(const std::string& root, const char* devicePath, uint64_t* size) {
     const std::string relative = RelativePath(devicePath);
     if (relative.empty()) return -1;
     constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
@@ -62,7 +65,15 @@ int OpenFile(const std::string& root, const char* devicePath) {
         close(fd);
         return -1;
     }
+    *size = static_cast<uint64_t>(info.st_size);
     return fd;
+}
+
+}  // namespace
+
+int OpenFile(const std::string& root, const char* devicePath) {
+    uint64_t size = 0;
+    return OpenRegularFile(root, devicePath, &size);
 }
 
 bool FileSize(int fd, uint64_t* size) {
@@ -124,11 +135,10 @@ int CloseWhole(void* cookie) {
     return 0;
 }
 
-// The open file `fd` as a stream over its bytes, read now; null (fd left
-// open) when it is too large or cannot be read.
-std::FILE* WholeFileStream(int fd, const char* mode) {
-    uint64_t size = 0;
-    if (!FileSize(fd, &size) || size > kWholeFileBytes) return nullptr;
+// The open file `fd` of `size` bytes as a stream over its bytes, read now;
+// null (fd left open) when it is too large or cannot be read.
+std::FILE* WholeFileStream(int fd, uint64_t size, const char* mode) {
+    if (size > kWholeFileBytes) return nullptr;
     auto file = std::make_unique<WholeFile>();
     file->bytes.resize(size);
     const long got = FileRead(fd, file->bytes.data(), file->bytes.size());
@@ -141,7 +151,7 @@ std::FILE* WholeFileStream(int fd, const char* mode) {
     return stream;
 }
 #else
-std::FILE* WholeFileStream(int, const char*) { return nullptr; }
+std::FILE* WholeFileStream(int, uint64_t, const char*) { return nullptr; }
 #endif
 
 }  // namespace
@@ -149,9 +159,10 @@ std::FILE* WholeFileStream(int, const char*) { return nullptr; }
 // Streams are for reading: the game reads its pictures and writes nothing.
 std::FILE* OpenStream(const std::string& root, const char* devicePath, const char* mode) {
     if (mode == nullptr || (std::strcmp(mode, "r") != 0 && std::strcmp(mode, "rb") != 0)) return nullptr;
-    const int fd = OpenFile(root, devicePath);
+    uint64_t size = 0;
+    const int fd = OpenRegularFile(root, devicePath, &size);
     if (fd < 0) return nullptr;
-    if (std::FILE* whole = WholeFileStream(fd, mode)) return whole;
+    if (std::FILE* whole = WholeFileStream(fd, size, mode)) return whole;
     std::FILE* stream = fdopen(fd, mode);  // non-blocking changes nothing for a regular file
     if (stream == nullptr) close(fd);
     return stream;

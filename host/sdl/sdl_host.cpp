@@ -280,11 +280,8 @@ void RestBeforeClockRead() {
     nanosleep(&rest, nullptr);
 }
 
-// While the window's first paint is under way, a game that has just
-// presented something goes on to its next step without waiting for it, so
-// that its title is drawn by the time the paint ends. Events are read once
-// the paint is done.
-bool StepWithoutEvents(Desktop& d) {
+// The poll's answer "none": a game step runs next.
+bool StepBoundary(Desktop& d) {
     d.pacer.StepBegins();
     d.feed.StepBoundary();
     return false;
@@ -309,7 +306,11 @@ bool PollEvent(Event* event) {
     Desktop& d = Host();
     d.clockReadsInStep = 0;
     if (!d.window.IsOpen()) return false;
-    if (!d.window.FirstPaintDone() && d.pacer.NewSinceStep()) return StepWithoutEvents(d);
+    // While the window's first paint is under way, a game that has just
+    // presented something goes on to its next step without waiting for it,
+    // so that its title is drawn by the time the paint ends; events are read
+    // once the paint is done.
+    if (!d.window.FirstPaintDone() && d.pacer.NewSinceStep()) return StepBoundary(d);
     d.window.AwaitFirstPaint();
     ShowWaitingFrame(d);  // a frame that is due goes up before input is read
     AnswerRaiseRequests(d);
@@ -325,9 +326,7 @@ bool PollEvent(Event* event) {
     }
     ShowWaitingFrame(d);
     d.woken = false;
-    d.pacer.StepBegins();
-    d.feed.StepBoundary();
-    return false;
+    return StepBoundary(d);
 }
 
 void DefaultKeyCodes(uint16_t codes[kButtonCount]) { std::copy(kButtonCodes.begin(), kButtonCodes.end(), codes); }
